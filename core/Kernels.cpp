@@ -1,0 +1,140 @@
+#include "core/Kernels.h"
+
+#include <cmath>
+
+Extended VortexInfluence(TRealPoint P, TRealPoint V, TRealPoint D) {
+    const Extended dx = P.X - V.X;
+    const Extended dy = P.Y - V.Y;
+    const Extended r2 = dx * dx + dy * dy;
+    return (dx * D.Y - dy * D.X) / (r2 * kTwoPi);
+}
+
+namespace room {
+namespace {
+
+constexpr TRealPoint kUnitX{1, 0};
+constexpr TRealPoint kUnitY{0, 1};
+
+/// Stores an Extended result in a double.
+inline double Rounded(Extended v) {
+    return static_cast<double>(v);
+}
+
+/// One vortex's contribution along D at P, given the distance r between them.
+inline double Term(const TVortex& vortex, double r, Extended delta, TRealPoint P, TRealPoint D) {
+    if (r >= delta - kVortexSelfDistance)
+        return Rounded(static_cast<Extended>(room::VortexInfluence(P, vortex.P, D)) * vortex.Gamma);
+    if (r < kVortexSelfDistance) return 0;
+    // Inside the core: the point is moved radially out to the core radius and the speed there is
+    // scaled down linearly with the distance.
+    const double ratio = Rounded(delta / r);
+    const TRealPoint moved{vortex.P.X + ratio * (P.X - vortex.P.X),
+                           vortex.P.Y + ratio * (P.Y - vortex.P.Y)};
+    return Rounded(static_cast<Extended>(room::VortexInfluence(moved, vortex.P, D)) * vortex.Gamma *
+                   r / delta);
+}
+
+inline void Accumulate(double& sum, double term) {
+    sum = Rounded(static_cast<Extended>(sum) + term);
+}
+
+}  // namespace
+
+double VelocityAt(std::span<const TVortex> vortexes, double H, TRealPoint P, TRealPoint D, int Skip,
+                  const DistanceFaultReport* onFault) {
+    const Extended delta = static_cast<Extended>(H) / 2;
+    double sum = 0;
+    const int count = static_cast<int>(vortexes.size());
+    for (int i = 0; i < count; ++i) {
+        if (i == Skip) continue;
+        const TVortex& vortex = vortexes[i];
+        const double r = Rounded(DistPointAndPoint(P, vortex.P, onFault));
+        Accumulate(sum, Term(vortex, r, delta, P, D));
+    }
+    return sum;
+}
+
+VelocityXY VelocityXYAt(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
+                        const DistanceFaultReport* onFault) {
+    const Extended delta = static_cast<Extended>(H) / 2;
+    VelocityXY sum;
+    const int count = static_cast<int>(vortexes.size());
+    for (int i = 0; i < count; ++i) {
+        if (i == Skip) continue;
+        const TVortex& vortex = vortexes[i];
+        const double r = Rounded(DistPointAndPoint(P, vortex.P, onFault));
+        Accumulate(sum.U, Term(vortex, r, delta, P, kUnitX));
+        Accumulate(sum.V, Term(vortex, r, delta, P, kUnitY));
+    }
+    return sum;
+}
+
+}  // namespace room
+
+namespace shelter {
+
+namespace {
+constexpr Extended kElementLineTolerance = 1e-6L;
+
+/// Angle under which the element end at (xi, eta) is seen, in element coordinates.
+Extended EndAngle(Extended xi, Extended eta) {
+    if (std::fabs(eta) > kElementLineTolerance) return std::atan(xi / eta);
+    return ((xi > 0) - (xi < 0)) * kHalfPi;
+}
+}  // namespace
+
+Extended CylinderInfluence(const CylinderField& c, TRealPoint P, TRealPoint D) {
+    const Extended dx = P.X - c.Cx;
+    const Extended dy = P.Y - c.Cy;
+    const Extended r2 = dx * dx + dy * dy;
+    return c.R * c.Speed * (dx * D.Y - dy * D.X) / r2;
+}
+
+Extended EdgeElementInfluence(TRealPoint P, TRealPoint A, TRealPoint B, TRealPoint D) {
+    const TRealPoint ab = A - B;
+    const Extended L = VectorLength(ab);
+    const TRealPoint t{ab.X / L, ab.Y / L};
+    const TRealPoint n{t.Y, -t.X};
+    const Extended Dn = ScalarProduct(D, n);
+    const Extended Dt = ScalarProduct(D, t);
+    const Extended Pn = ScalarProduct(P, n);
+    const Extended Pt = ScalarProduct(P, t);
+    const Extended etaB = ScalarProduct(B, n) - Pn;
+    const Extended xiB = ScalarProduct(B, t) - Pt;
+    const Extended etaA = ScalarProduct(A, n) - Pn;
+    const Extended xiA = ScalarProduct(A, t) - Pt;
+    const Extended rB = std::sqrt(etaB * etaB + xiB * xiB);
+    const Extended rA = std::sqrt(etaA * etaA + xiA * xiA);
+    const Extended thetaB = EndAngle(xiB, etaB);
+    const Extended thetaA = EndAngle(xiA, etaA);
+    return -(std::log(rA / rB) * Dt + (thetaA - thetaB) * Dn) / kTwoPi;
+}
+
+Extended VelocityAt(std::span<const TVortex> vortexes, Extended H, const CylinderField* cylinder,
+                    TRealPoint P, TRealPoint D, const DistanceFaultReport* onFault) {
+    const Extended delta = H / 2;
+    Extended sum = 0;
+    for (const TVortex& vortex : vortexes) {
+        const Extended r = DistPointAndPoint(P, vortex.P, onFault);
+        Extended term;
+        if (r >= delta - kVortexSelfDistance) {
+            term = VortexInfluence(P, vortex.P, D) * vortex.Gamma;
+        } else if (r < kVortexSelfDistance) {
+            term = 0;
+        } else {
+            const Extended ratio = delta / r;
+            const TRealPoint moved{vortex.P.X + ratio * (P.X - vortex.P.X),
+                                   vortex.P.Y + ratio * (P.Y - vortex.P.Y)};
+            term = VortexInfluence(moved, vortex.P, D) * vortex.Gamma * r / delta;
+        }
+        sum = sum + term;
+    }
+    if (cylinder) {
+        for (const TEdgeElement& e : cylinder->Elements)
+            sum = sum + EdgeElementInfluence(P, e.P1, e.P2, D) * e.Sigma;
+        sum = sum + CylinderInfluence(*cylinder, P, D);
+    }
+    return sum;
+}
+
+}  // namespace shelter

@@ -1,0 +1,75 @@
+#pragma once
+/// Velocity kernels: what a point vortex, a whole set of vortices with smoothed cores, a source
+/// layer on a straight element and the rotating cylinder induce at a point. Every kernel returns
+/// the velocity component along a direction D.
+
+#include <span>
+
+#include "core/Records.h"
+#include "core/Vectors.h"
+
+/// 2*pi and pi/2 rounded to the 64-bit significand. pi/2 is derived from 2*pi by an exact
+/// scaling: the 19-digit decimal 1.570796326794896619 would round two units lower in the last place,
+/// and a point on a source element would then not get exactly -1/2.
+inline constexpr Extended kTwoPi = 6.283185307179586477L;
+inline constexpr Extended kHalfPi = kTwoPi / 4;
+
+/// A vortex exerts nothing on a point closer than this (m), in particular on its own position.
+inline constexpr Extended kVortexSelfDistance = 1e-5L;
+
+/// Component along D of the velocity that a vortex of unit circulation at V induces at P (P != V).
+Extended VortexInfluence(TRealPoint P, TRealPoint V, TRealPoint D);
+
+/// A velocity as its two components, m/s.
+struct VelocityXY {
+    double U = 0;
+    double V = 0;
+};
+
+namespace room {
+
+/// The room flow's kernel value, rounded to a double.
+inline double VortexInfluence(TRealPoint P, TRealPoint V, TRealPoint D) {
+    return static_cast<double>(::VortexInfluence(P, V, D));
+}
+
+/// Component along D of the velocity at P of all the given vortices (attached first, then free)
+/// except the one with index Skip (-1 skips none), each with a core of radius H/2 inside which
+/// the induced speed grows linearly from zero. Distances, kernel values, terms and the running sum
+/// are doubles; every operation is carried out in Extended and rounded where a double is stored.
+double VelocityAt(std::span<const TVortex> vortexes, double H, TRealPoint P, TRealPoint D, int Skip,
+                  const DistanceFaultReport* onFault = nullptr);
+
+/// Both components at once: VelocityAt with D = (1, 0) and with D = (0, 1), identical to the two
+/// separate calls, with one distance per vortex.
+VelocityXY VelocityXYAt(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
+                        const DistanceFaultReport* onFault = nullptr);
+
+}  // namespace room
+
+namespace shelter {
+
+/// The rotating cylinder and the source-layer elements that stand for its suction opening.
+struct CylinderField {
+    std::span<const TEdgeElement> Elements;
+    Extended Cx = 0;     ///< centre, m
+    Extended Cy = 0;     ///< centre, m
+    Extended R = 0;      ///< radius, m
+    Extended Speed = 0;  ///< surface speed, m/s, positive counter-clockwise
+};
+
+/// Component along D at P of a point vortex at the cylinder's centre whose circulation 2*pi*R*w
+/// gives the surface speed w on the cylinder.
+Extended CylinderInfluence(const CylinderField& cylinder, TRealPoint P, TRealPoint D);
+
+/// Component along D at P of a source layer of unit density spread uniformly over the segment
+/// from A to B. A point within 1e-6 of the element's line gets the value of the side away from
+/// which the element normal points (on the element itself, -Dn/2).
+Extended EdgeElementInfluence(TRealPoint P, TRealPoint A, TRealPoint B, TRealPoint D);
+
+/// Component along D of the velocity of the whole flow at P: the vortices with cores of radius
+/// H/2, and, when a cylinder is given, its source-layer elements and its rotation.
+Extended VelocityAt(std::span<const TVortex> vortexes, Extended H, const CylinderField* cylinder,
+                    TRealPoint P, TRealPoint D, const DistanceFaultReport* onFault = nullptr);
+
+}  // namespace shelter

@@ -1,0 +1,41 @@
+#pragma once
+/// Dense linear systems: Gauss elimination with partial pivoting, in Extended arithmetic.
+
+#include <vector>
+
+#include "core/Records.h"
+#include "core/Reporter.h"
+
+/// Solves the N x N system held in A as an augmented matrix (column N is the right-hand side)
+/// into X[0..N-1]. Rows are exchanged by swapping their handles; A is overwritten in every case.
+/// Returns false, leaving X untouched, when a pivot column is exactly zero (no tolerance). With a
+/// reporter, that failure is also shown as the 0-based index of the column, alone.
+bool SolveGauss(TRealMatr& A, int N, TRealArray& X, MessageReporter* onZeroPivot = nullptr);
+
+/// The elimination of SolveGauss done once for a matrix whose coefficients stay the same while
+/// the right-hand side changes. Solve() repeats on a new right-hand side exactly the operations
+/// that SolveGauss performs on the right-hand-side column, in the same order, so its solution is
+/// identical bit for bit to SolveGauss on the augmented matrix, at O(N^2) instead of O(N^3).
+class GaussFactorization {
+  public:
+    /// Factors the coefficient columns 0..N-1 of A (further columns are ignored; A is not
+    /// changed). Returns false when SolveGauss would meet a zero pivot; the column is then
+    /// ZeroPivotColumn().
+    bool Factor(const TRealMatr& A, int N);
+
+    /// Solves for the right-hand side B[0..N-1] into X[0..N-1]. When the factorization failed,
+    /// returns false and leaves X untouched, as SolveGauss does.
+    bool Solve(const TRealArray& B, TRealArray& X) const;
+
+    bool Ok() const { return ok_; }
+    int Size() const { return n_; }
+    int ZeroPivotColumn() const { return zeroPivotColumn_; }
+
+  private:
+    int n_ = 0;
+    bool ok_ = false;
+    int zeroPivotColumn_ = -1;
+    std::vector<int> pivotRow_;  // the row exchanged with row K at elimination step K
+    std::vector<Extended> lu_;   // row-major N x N: multipliers below, reduced rows on and above
+    mutable TRealArray work_;    // the right-hand side being reduced
+};

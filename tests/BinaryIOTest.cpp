@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "core/BinaryIO.h"
+#include "core/RecordIO.h"
+#include "tests/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+TEST(BinaryIO, LittleEndianFields) {
+    BinaryWriter w;
+    w.WriteInt32(-2);
+    w.WriteDouble(1.0);
+    w.WriteExtended(1.0L);
+    w.WriteByte(7);
+    w.WritePadding(3);
+    const ByteBuffer expected = {0xFE, 0xFF, 0xFF, 0xFF,                                // -2
+                                 0,    0,    0,    0,    0, 0, 0xF0, 0x3F,              // 1.0
+                                 0,    0,    0,    0,    0, 0, 0,    0x80, 0xFF, 0x3F,  // 1.0L
+                                 7,    0,    0,    0};
+    EXPECT_EQ(w.Data(), expected);
+
+    BinaryReader r(w.Data());
+    EXPECT_EQ(r.ReadInt32(), -2);
+    EXPECT_EQ(r.ReadDouble(), 1.0);
+    EXPECT_EQ(r.ReadExtended(), 1.0L);
+    EXPECT_EQ(r.ReadByte(), 7);
+    r.Skip(3);
+    EXPECT_EQ(r.Remaining(), 0u);
+}
+
+TEST(BinaryIO, ExtendedRoundTripKeepsAll80Bits) {
+    const Extended values[] = {1.0L / 3,
+                               -0.0L,
+                               std::numeric_limits<Extended>::max(),
+                               std::numeric_limits<Extended>::denorm_min(),
+                               std::numeric_limits<Extended>::min() / 3,
+                               std::numeric_limits<Extended>::infinity(),
+                               -std::numeric_limits<Extended>::infinity(),
+                               0.1L,
+                               static_cast<Extended>(0.1),
+                               1.0000000000000007L};
+    for (Extended v : values) {
+        BinaryWriter w;
+        w.WriteExtended(v);
+        ASSERT_EQ(w.Size(), 10u);
+        BinaryReader r(w.Data());
+        EXPECT_EQ(ExtendedBits(r.ReadExtended()), ExtendedBits(v));
+    }
+    // 0.1L and 0.1 (a double) differ in the bits beyond the double's 53.
+    EXPECT_NE(ExtendedBits(0.1L), ExtendedBits(static_cast<Extended>(0.1)));
+    BinaryWriter w;
+    w.WriteExtended(std::numeric_limits<Extended>::quiet_NaN());
+    BinaryReader r(w.Data());
+    EXPECT_TRUE(std::isnan(r.ReadExtended()));
+}
+
+TEST(BinaryIO, ReadingPastTheEndThrowsAndConsumesNothing) {
+    const ByteBuffer data = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    struct Case {
+        const char* name;
+        size_t skipFirst;
+        void (*read)(BinaryReader&);
+    };
+    const Case cases[] = {
+        {"Extended from 9 bytes", 0, [](BinaryReader& r) { r.ReadExtended(); }},
+        {"Double from 5 bytes", 4, [](BinaryReader& r) { r.ReadDouble(); }},
+        {"Int32 from 1 byte", 8, [](BinaryReader& r) { r.ReadInt32(); }},
+        {"Byte at the end", 9, [](BinaryReader& r) { r.ReadByte(); }},
+        {"Skip too far", 2, [](BinaryReader& r) { r.Skip(8); }},
+        {"Bytes too many", 0, [](BinaryReader& r) { r.ReadBytes(10); }},
+        {"a huge count", 1, [](BinaryReader& r) { r.Skip(std::numeric_limits<size_t>::max()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BinaryReader r(data);
+        r.Skip(c.skipFirst);
+        EXPECT_THROW(c.read(r), BinaryIOError);
+        EXPECT_EQ(r.Position(), c.skipFirst);
+    }
+    BinaryReader empty(ByteBuffer{});
+    EXPECT_THROW(empty.ReadInt32(), BinaryIOError);
+}
+
+TEST(RecordIO, StoredSizesAndOffsets) {
+    struct Case {
+        const char* name;
+        void (*write)(BinaryWriter&);
+        size_t size;
+    };
+    const Case cases[] = {
+        {"point",
+         [](BinaryWriter& w) {
+             WriteRealPoint(w, {1, 2});
+         },
+         24},
+        {"room rib", [](BinaryWriter& w) { room::WriteRib(w, {}); }, 48},
+        {"room vortex", [](BinaryWriter& w) { room::WriteVortex(w, {}); }, 32},
+        {"room calc point", [](BinaryWriter& w) { room::WriteCalcPoint(w, {}); }, 56},
+        {"shelter rib", [](BinaryWriter& w) { shelter::WriteRib(w, {}); }, 64},
+        {"shelter vortex", [](BinaryWriter& w) { shelter::WriteVortex(w, {}); }, 40},
+        {"shelter calc point", [](BinaryWriter& w) { shelter::WriteCalcPoint(w, {}); }, 64},
+        {"edge element", [](BinaryWriter& w) { shelter::WriteEdgeElement(w, {}); }, 64},
+        {"particle", [](BinaryWriter& w) { shelter::WriteParticle(w, {}); }, 64},
+    };
+    for (const Case& c : cases) {
+        BinaryWriter w;
+        c.write(w);
+        EXPECT_EQ(w.Size(), c.size) << c.name;
+    }
+
+    // Field offsets: the particle's diameter at 24, its velocity at 40, padding zero.
+    BinaryWriter w;
+    shelter::WriteParticle(w, {{1, 2}, 3, {4, 5}});
+    BinaryReader r(w.Data());
+    r.Skip(24);
+    EXPECT_EQ(r.ReadExtended(), 3);
+    EXPECT_EQ(r.ReadBytes(6), ByteBuffer(6, 0));
+    EXPECT_EQ(r.ReadExtended(), 4);
+    // The room vortex keeps its circulation as a double at offset 24.
+    BinaryWriter v;
+    room::WriteVortex(v, {{1, 2}, 0.25});
+    BinaryReader rv(v.Data());
+    rv.Skip(20);
+    EXPECT_EQ(rv.ReadBytes(4), ByteBuffer(4, 0));
+    EXPECT_EQ(rv.ReadDouble(), 0.25);
+}
+
+TEST(RecordIO, RoundTrips) {
+    const room::TCalcPoint c{{1.5L, 1.0L / 3}, {0, -1}, -0.0015};
+    BinaryWriter w;
+    room::WriteCalcPoint(w, c);
+    shelter::WriteRib(w, {{0, 1}, {2, 3}, 0.7L});
+    BinaryReader r(w.Data());
+    const room::TCalcPoint c2 = room::ReadCalcPoint(r);
+    EXPECT_TRUE(SameBits(c2.P.Y, c.P.Y));
+    EXPECT_EQ(c2.N.Y, -1);
+    EXPECT_EQ(c2.Vn, -0.0015);
+    const shelter::TRib rib = shelter::ReadRib(r);
+    EXPECT_EQ(rib.P2.X, 2);
+    EXPECT_EQ(rib.Speed, 0.7L);
+    EXPECT_THROW(room::ReadVortex(r), BinaryIOError);
+}
+
+TEST(Files, AtomicWriteReplacesWholeFileOrNothing) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("binaryio_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path target = dir / "state.evt";
+    const ByteBuffer first = {1, 2, 3}, second = {9, 8, 7, 6, 5};
+
+    WriteFileAtomically(target, first);
+    EXPECT_EQ(ReadWholeFile(target), first);
+    WriteFileAtomically(target, second);
+    EXPECT_EQ(ReadWholeFile(target), second);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    // Into a folder that does not exist: an error, and the good file stays as it was.
+    EXPECT_THROW(WriteFileAtomically(dir / "missing" / "x.evt", first), BinaryIOError);
+    // Over a directory: the rename fails, the temporary is removed.
+    fs::create_directories(dir / "sub");
+    EXPECT_THROW(WriteFileAtomically(dir / "sub", first), BinaryIOError);
+    EXPECT_EQ(ReadWholeFile(target), second);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+
+    EXPECT_THROW(ReadWholeFile(dir / "nothing-here"), BinaryIOError);
+    fs::remove_all(dir);
+}

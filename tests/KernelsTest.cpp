@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "core/Kernels.h"
+#include "tests/TestSupport.h"
+
+namespace {
+constexpr TRealPoint kUnitX{1, 0};
+constexpr TRealPoint kUnitY{0, 1};
+constexpr Extended kPi = 3.141592653589793238462643383279502884L;
+}  // namespace
+
+TEST(Kernels, VortexInfluence) {
+    EXPECT_NEAR(static_cast<double>(VortexInfluence({1, 0}, {0, 0}, kUnitY)), 1 / (2 * M_PI),
+                1e-17);
+    EXPECT_EQ(VortexInfluence({1, 0}, {0, 0}, kUnitX), 0);
+    // Counter-clockwise: above the vortex the air moves towards -x.
+    EXPECT_LT(VortexInfluence({0, 1}, {0, 0}, kUnitX), 0);
+    // The room flow's value is the same number rounded to a double.
+    const TRealPoint p{0.3L, 0.7L}, v{0.1L, -0.2L}, d{0.6L, 0.8L};
+    EXPECT_EQ(room::VortexInfluence(p, v, d), static_cast<double>(VortexInfluence(p, v, d)));
+}
+
+TEST(Kernels, CoreOfOneVortex) {
+    // One vortex of unit circulation at the origin, H = 0.02 so the core radius is 0.01.
+    const room::TVortex roomVortex{{0, 0}, 1};
+    const shelter::TVortex shelterVortex{{0, 0}, 1};
+    const struct {
+        const char* name;
+        Extended distance;
+        double expected;
+    } cases[] = {
+        {"outside the core", 0.02L, 1 / (2 * M_PI * 0.02)},
+        {"inside the core, linear", 0.005L, 0.005 / (2 * M_PI * 0.01 * 0.01)},
+        {"just inside the core edge counts as outside", 0.01L - 0.000005L,
+         1 / (2 * M_PI * (0.01 - 0.000005))},
+        {"closer than 1e-5: nothing", 0.000005L, 0},
+        {"at the vortex itself", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRealPoint p{c.distance, 0};
+        const double r = room::VelocityAt({&roomVortex, 1}, 0.02, p, kUnitY, -1);
+        const Extended s = shelter::VelocityAt({&shelterVortex, 1}, 0.02L, nullptr, p, kUnitY);
+        EXPECT_NEAR(r, c.expected, 1e-12 * std::fabs(c.expected));
+        EXPECT_NEAR(static_cast<double>(s), c.expected, 1e-12 * std::fabs(c.expected));
+        EXPECT_EQ(room::VelocityAt({&roomVortex, 1}, 0.02, p, kUnitX, -1), 0);
+    }
+    EXPECT_NEAR(room::VelocityAt({&roomVortex, 1}, 0.02, {0.005L, 0}, kUnitY, -1), 7.9577, 1e-4);
+}
+
+TEST(Kernels, RoomSkip) {
+    const room::TVortex vortexes[] = {{{0, 0}, 2}, {{0.5L, 0}, -1}, {{1, 0}, 3}};
+    const TRealPoint at = vortexes[1].P;
+    const double all = room::VelocityAt(vortexes, 0.05, at, kUnitY, -1);
+    const double skipped = room::VelocityAt(vortexes, 0.05, at, kUnitY, 1);
+    EXPECT_EQ(all, skipped);  // the vortex itself contributes 0 either way
+    const double without0 = room::VelocityAt(vortexes, 0.05, at, kUnitY, 0);
+    EXPECT_NEAR(all - without0, 2 / (2 * M_PI * 0.5), 1e-12);
+}
+
+TEST(Kernels, BothComponentsAtOnceAreIdentical) {
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> coord(0, 1), gamma(-0.05, 0.05);
+    room::TVortexArray vortexes(300);
+    for (auto& v : vortexes)
+        v = {{coord(rng), coord(rng)}, gamma(rng)};
+    // Points at vortices (skipped and not), inside cores, and anywhere.
+    for (int k = 0; k < 400; ++k) {
+        TRealPoint p{coord(rng), coord(rng)};
+        int skip = -1;
+        if (k % 4 == 1) {
+            skip = k % 300;
+            p = vortexes[skip].P;
+        } else if (k % 4 == 2) {
+            p = vortexes[k % 300].P + TRealPoint{0.004L, -0.003L};
+        }
+        const VelocityXY both = room::VelocityXYAt(vortexes, 0.02, p, skip);
+        EXPECT_TRUE(SameBits(both.U, room::VelocityAt(vortexes, 0.02, p, kUnitX, skip))) << k;
+        EXPECT_TRUE(SameBits(both.V, room::VelocityAt(vortexes, 0.02, p, kUnitY, skip))) << k;
+    }
+}
+
+TEST(Kernels, Cylinder) {
+    shelter::CylinderField c;
+    c.Cx = 1;
+    c.Cy = 2;
+    c.R = 0.3L;
+    c.Speed = 1.5L;
+    for (Extended phi : {0.0L, 1.0L, 2.5L, -2.0L}) {
+        const TRealPoint onSurface{c.Cx + c.R * std::cos(phi), c.Cy + c.R * std::sin(phi)};
+        const TRealPoint tangent{-std::sin(phi), std::cos(phi)};
+        EXPECT_NEAR(static_cast<double>(CylinderInfluence(c, onSurface, tangent)), 1.5, 1e-15);
+    }
+}
+
+TEST(Kernels, EdgeElement) {
+    const TRealPoint a{-1, 0}, b{1, 0};
+    EXPECT_NEAR(static_cast<double>(shelter::EdgeElementInfluence({0, 0.001L}, a, b, kUnitY)),
+                0.4997, 1e-4);
+    EXPECT_NEAR(static_cast<double>(shelter::EdgeElementInfluence({0, -0.001L}, a, b, kUnitY)),
+                -0.4997, 1e-4);
+    EXPECT_EQ(shelter::EdgeElementInfluence({0, 0}, a, b, kUnitY), -0.5L);
+    // On the axis the layer sends out atan(1/y)/pi, which tends to a point source of strength 2.
+    const Extended far = shelter::EdgeElementInfluence({0, 100}, a, b, kUnitY);
+    EXPECT_NEAR(static_cast<double>(far), std::atan(0.01) / M_PI, 1e-17);
+    EXPECT_NEAR(static_cast<double>(far), 2 / (2 * M_PI * 100), 2e-7);
+    // Away from the line the closed form equals the integral of the point-source kernel.
+    const TRealPoint p{0.3L, 0.4L}, d{0.6L, -0.8L};
+    Extended integral = 0;
+    const int steps = 20000;
+    for (int i = 0; i < steps; ++i) {
+        const Extended sx = -1 + (i + 0.5L) * 2 / steps;
+        const Extended dx = p.X - sx, dy = p.Y;
+        integral += (dx * d.X + dy * d.Y) / (2 * kPi * (dx * dx + dy * dy)) * (2.0L / steps);
+    }
+    EXPECT_NEAR(static_cast<double>(shelter::EdgeElementInfluence(p, a, b, d)),
+                static_cast<double>(integral), 1e-8);
+}
+
+TEST(Kernels, ShelterVelocityWithAndWithoutCylinder) {
+    const shelter::TVortex vortexes[] = {{{0, 0}, 0.2L}, {{0.3L, 0.1L}, -0.1L}};
+    const shelter::TEdgeElement elements[] = {{{2, 0}, {2, 0.2L}, 0.5L}};
+    shelter::CylinderField c;
+    c.Elements = elements;
+    c.Cx = 3;
+    c.R = 0.2L;
+    c.Speed = 1;
+    const TRealPoint p{1, 0.5L};
+    const Extended bare = shelter::VelocityAt(vortexes, 0.05L, nullptr, p, kUnitX);
+    const Extended with = shelter::VelocityAt(vortexes, 0.05L, &c, p, kUnitX);
+    EXPECT_EQ(with, bare +
+                        shelter::EdgeElementInfluence(p, elements[0].P1, elements[0].P2, kUnitX) *
+                            elements[0].Sigma +
+                        CylinderInfluence(c, p, kUnitX));
+    EXPECT_NE(with, bare);
+}
