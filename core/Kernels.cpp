@@ -1,6 +1,7 @@
 #include "core/Kernels.h"
 
 #include <cmath>
+#include <limits>
 
 Extended VortexInfluence(TRealPoint P, TRealPoint V, TRealPoint D) {
     const Extended dx = P.X - V.X;
@@ -54,19 +55,79 @@ double VelocityAt(std::span<const TVortex> vortexes, double H, TRealPoint P, TRe
     return sum;
 }
 
-VelocityXY VelocityXYAt(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
-                        const DistanceFaultReport* onFault) {
+namespace {
+
+/// The velocity sums of VelocityAt for D = (1, 0) and/or D = (0, 1) at kLanes points at once,
+/// with the same results bit for bit, but cheaper per vortex:
+/// - the square root is only taken near the core radius, where its value decides the branch
+///   (outside the core the bare kernel does not use the distance);
+/// - dx, dy and r^2 are shared by the two components, and the numerators dx*0 - dy*1 and
+///   dx*1 - dy*0 are exactly -dy and dx (up to the sign of a zero, which a term of zero cannot
+///   pass on to the sum: the sum starts at +0 and x + (+-0) = x);
+/// - each running sum is a chain of dependent roundings; several points share one pass over
+///   the vortices so that their chains overlap.
+template <int kLanes, bool kWantU, bool kWantV>
+void FastVelocitySums(std::span<const TVortex> vortexes, double H, const TRealPoint* P,
+                      const int* Skip, const DistanceFaultReport* onFault, VelocityXY* out) {
     const Extended delta = static_cast<Extended>(H) / 2;
-    VelocityXY sum;
+    const Extended bareFrom = delta - kVortexSelfDistance;
+    // r2 above this gives a rounded distance >= bareFrom whatever the roundings (margin 1e-9
+    // against errors of order 1e-16).
+    const Extended bareR2 = bareFrom > 0 ? bareFrom * bareFrom * (1 + 1e-9L) : 0;
+    constexpr Extended kFiniteMax = std::numeric_limits<Extended>::max();
+    double u[kLanes] = {}, v[kLanes] = {};
     const int count = static_cast<int>(vortexes.size());
     for (int i = 0; i < count; ++i) {
-        if (i == Skip) continue;
         const TVortex& vortex = vortexes[i];
-        const double r = Rounded(DistPointAndPoint(P, vortex.P, onFault));
-        Accumulate(sum.U, Term(vortex, r, delta, P, kUnitX));
-        Accumulate(sum.V, Term(vortex, r, delta, P, kUnitY));
+        for (int l = 0; l < kLanes; ++l) {
+            if (i == Skip[l]) continue;
+            const Extended dx = P[l].X - vortex.P.X;
+            const Extended dy = P[l].Y - vortex.P.Y;
+            const Extended r2 = dx * dx + dy * dy;
+            if (r2 >= bareR2 && r2 <= kFiniteMax) [[likely]] {
+                const Extended den = r2 * kTwoPi;
+                if constexpr (kWantU)
+                    Accumulate(u[l],
+                               Rounded(static_cast<Extended>(Rounded(-dy / den)) * vortex.Gamma));
+                if constexpr (kWantV)
+                    Accumulate(v[l],
+                               Rounded(static_cast<Extended>(Rounded(dx / den)) * vortex.Gamma));
+                continue;
+            }
+            const double r = Rounded(DistPointAndPoint(P[l], vortex.P, onFault));
+            if constexpr (kWantU) Accumulate(u[l], Term(vortex, r, delta, P[l], kUnitX));
+            if constexpr (kWantV) Accumulate(v[l], Term(vortex, r, delta, P[l], kUnitY));
+        }
     }
+    for (int l = 0; l < kLanes; ++l)
+        out[l] = {u[l], v[l]};
+}
+
+}  // namespace
+
+VelocityXY VelocityXYAt(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
+                        const DistanceFaultReport* onFault) {
+    VelocityXY sum;
+    FastVelocitySums<1, true, true>(vortexes, H, &P, &Skip, onFault, &sum);
     return sum;
+}
+
+void VelocityXYAtPoints(std::span<const TVortex> vortexes, double H,
+                        std::span<const TRealPoint> points, std::span<const int> skips,
+                        std::span<VelocityXY> out, const DistanceFaultReport* onFault) {
+    constexpr int kLanes = 4;
+    size_t k = 0;
+    for (; k + kLanes <= points.size(); k += kLanes)
+        FastVelocitySums<kLanes, true, true>(vortexes, H, &points[k], &skips[k], onFault, &out[k]);
+    for (; k < points.size(); ++k)
+        FastVelocitySums<1, true, true>(vortexes, H, &points[k], &skips[k], onFault, &out[k]);
+}
+
+double VelocityXAt(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
+                   const DistanceFaultReport* onFault) {
+    VelocityXY sum;
+    FastVelocitySums<1, true, false>(vortexes, H, &P, &Skip, onFault, &sum);
+    return sum.U;
 }
 
 }  // namespace room

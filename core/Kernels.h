@@ -9,8 +9,8 @@
 #include "core/Vectors.h"
 
 /// 2*pi and pi/2 rounded to the 64-bit significand. pi/2 is derived from 2*pi by an exact
-/// scaling: the 19-digit decimal 1.570796326794896619 would round two units lower in the last place,
-/// and a point on a source element would then not get exactly -1/2.
+/// scaling: the 19-digit decimal 1.570796326794896619 would round two units lower in the last
+/// place, and a point on a source element would then not get exactly -1/2.
 inline constexpr Extended kTwoPi = 6.283185307179586477L;
 inline constexpr Extended kHalfPi = kTwoPi / 4;
 
@@ -44,6 +44,16 @@ double VelocityAt(std::span<const TVortex> vortexes, double H, TRealPoint P, TRe
 /// separate calls, with one distance per vortex.
 VelocityXY VelocityXYAt(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
                         const DistanceFaultReport* onFault = nullptr);
+
+/// VelocityXYAt at many points (point k skipping vortex skips[k]) into out[k]; several points
+/// share each pass over the vortices.
+void VelocityXYAtPoints(std::span<const TVortex> vortexes, double H,
+                        std::span<const TRealPoint> points, std::span<const int> skips,
+                        std::span<VelocityXY> out, const DistanceFaultReport* onFault = nullptr);
+
+/// VelocityAt with D = (1, 0), identical to it; the engines' fast path.
+double VelocityXAt(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
+                   const DistanceFaultReport* onFault = nullptr);
 
 }  // namespace room
 

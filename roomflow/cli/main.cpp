@@ -1,0 +1,305 @@
+// roomflow-cli: the room flow engine without a window, for batch runs, parameter studies and
+// scripts. Results go to standard output, progress and messages to standard error.
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "platform/NumberText.h"
+#include "roomflow/engine/RoomEngine.h"
+#include "roomflow/engine/RoomParameters.h"
+#include "roomflow/engine/RoomPulsation.h"
+#include "roomflow/engine/RoomTexts.h"
+
+namespace {
+
+/// Bad usage or invalid parameters: exit status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::atomic<bool> interrupted{false};
+
+class StderrReporter : public MessageReporter {
+  public:
+    void ShowMessage(const std::string& text) override { std::cerr << text << '\n'; }
+};
+
+/// Progress on standard error; Ctrl-C stops the run after the current step.
+class ProgressPrinter : public RoomRunObserver {
+  public:
+    explicit ProgressPrinter(RoomEngine& engine) : engine_(engine), tty_(isatty(2)) {}
+    void AfterStep() override {
+        if (interrupted) engine_.StopFlag = true;
+        ++steps_;
+        const std::string line =
+            ElapsedTimeText(engine_.CurTime) + "  " + FreeVortexCountText(engine_.FreeVortexCount);
+        if (tty_)
+            std::cerr << '\r' << line << "   " << std::flush;
+        else if (steps_ % 50 == 0)
+            std::cerr << line << '\n';
+    }
+    void Finish() const {
+        if (tty_ && steps_ > 0) std::cerr << '\n';
+    }
+
+  private:
+    RoomEngine& engine_;
+    bool tty_;
+    int steps_ = 0;
+};
+
+double ParseReal(const std::string& text) {
+    try {
+        return static_cast<double>(numtext::ReadReal(text));
+    } catch (const numtext::NumberFormatError& e) {
+        throw UsageError(e.what());
+    }
+}
+
+int ParseInteger(const std::string& text) {
+    try {
+        return numtext::ReadInteger(text);
+    } catch (const numtext::NumberFormatError& e) {
+        throw UsageError(e.what());
+    }
+}
+
+/// The text with its carriage-return line breaks as newlines.
+std::string AsLines(std::string text) {
+    for (char& c : text)
+        if (c == '\r') c = '\n';
+    return text;
+}
+
+/// "NAME=VALUE" settings checked as the configuration dialog checks its fields.
+void ApplySettings(RoomEngine& engine, const std::vector<std::string>& settings) {
+    RoomParameters params = RoomParameters::From(engine);
+    for (const std::string& s : settings) {
+        const size_t eq = s.find('=');
+        const std::string name = s.substr(0, eq);
+        const RoomParameterField* field = FindRoomParameterField(name);
+        if (eq == std::string::npos || !field) {
+            if (name == "InflowSpeed")
+                throw UsageError(
+                    "InflowSpeed follows from ExhaustSpeed, InflowWidth and "
+                    "ExhaustWidth and cannot be set");
+            throw UsageError("unknown parameter in --set " + s);
+        }
+        Extended value;
+        if (!numtext::TryReadReal(s.substr(eq + 1), value))
+            throw UsageError(std::string(kParameterTextError) + " (" + s + ")");
+        // The dialog passes on what its field shows: the value with 5 decimals.
+        value = numtext::ReadReal(numtext::FormatFixed(value, kParameterDecimals, 18));
+        if (value < kParameterMinimum || value > field->Maximum)
+            throw UsageError(std::string(kParameterValueError) + " (" + name + " must lie in " +
+                             numtext::FormatGeneral(kParameterMinimum) + " … " +
+                             numtext::FormatGeneral(field->Maximum) + ")");
+        params.*(field->Member) = static_cast<double>(value);
+    }
+    if (!params.Valid()) throw UsageError(kParameterValueError);
+    params.ApplyTo(engine);
+}
+
+void ApplyBreakMask(RoomEngine& engine, const std::string& mask) {
+    if (mask.size() != kBreakPointCount || mask.find_first_not_of("01") != std::string::npos)
+        throw UsageError("--breaks takes seven characters 0 or 1, one per separation point");
+    for (int k = 0; k < kBreakPointCount; ++k)
+        engine.BreakPoints[k].Enabled = mask[k] == '1';
+}
+
+TRealPointArray ParsePoints(const std::string& text) {
+    TRealPointArray points;
+    std::stringstream all(text);
+    std::string item;
+    while (std::getline(all, item, ';')) {
+        const size_t comma = item.find(',');
+        if (comma == std::string::npos)
+            throw UsageError("--pulse-points takes \"x,y;x,y;...\" with a decimal point");
+        points.push_back({ParseReal(item.substr(0, comma)), ParseReal(item.substr(comma + 1))});
+    }
+    if (points.empty() || points.size() > 100)
+        throw UsageError("--pulse-points takes 1 to 100 points");
+    return points;
+}
+
+/// The engine as the window has it right after start-up, or loaded from a file.
+void Prepare(RoomEngine& engine, const std::string& inFile) {
+    engine.BuildArea();
+    if (!inFile.empty()) engine.LoadVortexFile(inFile);
+}
+
+std::string PointCsv(Extended x, Extended y) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.15Lg,%.15Lg", x, y);
+    return buf;
+}
+
+struct RunOptions {
+    std::string in, out, maxTime = "1", dt = "0,005", maxFree = "1400", breaks, pulsePoints,
+                         pulseFile;
+    std::vector<std::string> settings;
+    bool report = false, literal = false;
+};
+
+int CommandRun(const RunOptions& o) {
+    const double dt = ParseReal(o.dt), maxTime = ParseReal(o.maxTime);
+    const int maxFree = ParseInteger(o.maxFree);
+    if (!o.in.empty() && (!o.settings.empty() || !o.breaks.empty()))
+        throw UsageError("--set and --breaks configure a fresh room and cannot be used with --in");
+    RoomEngine engine;
+    StderrReporter reporter;
+    engine.Reporter = &reporter;
+    engine.LiteralPath = o.literal;
+    Prepare(engine, o.in);
+    if (o.in.empty()) {
+        ApplySettings(engine, o.settings);
+        if (!o.breaks.empty()) ApplyBreakMask(engine, o.breaks);
+    }
+    if (!o.pulsePoints.empty()) {
+        engine.PulsePoints = ParsePoints(o.pulsePoints);
+        engine.PulsePointCnt = static_cast<int32_t>(engine.PulsePoints.size());
+        engine.UsePulsation = true;
+        if (!o.pulseFile.empty()) engine.PulseFileName = o.pulseFile;
+    } else if (!o.pulseFile.empty()) {
+        throw UsageError("--pulse-file needs --pulse-points");
+    }
+    ProgressPrinter progress(engine);
+    engine.Observer = &progress;
+    try {
+        if (o.in.empty()) {
+            engine.Run(maxFree, 0, dt, maxTime, 0);
+        } else {
+            // Continue: a smaller maximum keeps the oldest free vortices.
+            if (maxFree < engine.FreeVortexCount) engine.FreeVortexCount = std::max(maxFree, 0);
+            engine.Run(maxFree, engine.FreeVortexCount, dt, maxTime, engine.CurTime);
+        }
+    } catch (const InvalidInput& e) {
+        throw UsageError(e.what());
+    }
+    progress.Finish();
+    if (!o.out.empty()) engine.SaveVortexFile(o.out);
+    std::cout << ElapsedTimeText(engine.CurTime) << '\n'
+              << FreeVortexCountText(engine.FreeVortexCount) << '\n';
+    if (o.report) std::cout << AsLines(engine.InformationReport()) << '\n';
+    return 0;
+}
+
+int CommandInfo(const std::string& in) {
+    RoomEngine engine;
+    StderrReporter reporter;
+    engine.Reporter = &reporter;
+    Prepare(engine, in);
+    std::cout << AsLines(engine.InformationReport()) << '\n';
+    return 0;
+}
+
+int CommandFlowLine(const std::vector<std::string>& args, const std::string& in) {
+    const double x = ParseReal(args[0]), y = ParseReal(args[1]), step = ParseReal(args[2]),
+                 maxLen = ParseReal(args[3]);
+    RoomEngine engine;
+    StderrReporter reporter;
+    engine.Reporter = &reporter;
+    Prepare(engine, in);
+    try {
+        engine.BuildFlowLine(x, y, step, maxLen);
+    } catch (const InvalidInput& e) {
+        throw UsageError(e.what());
+    }
+    for (const TRealPoint& p : engine.FlowLines.back())
+        std::cout << PointCsv(p.X, p.Y) << '\n';
+    return 0;
+}
+
+int CommandPulsation(const std::string& file, int point, bool csv) {
+    const PulsationRecord rec = ReadPulsationFile(file);
+    if (rec.Points.empty()) throw std::runtime_error("the pulsation file holds no point");
+    if (rec.Samples == 0) throw std::runtime_error("the pulsation file holds no sample");
+    if (point < 1 || point > static_cast<int>(rec.Points.size()))
+        throw UsageError("--point must lie in 1 … " + std::to_string(rec.Points.size()));
+    const PulsationStats stats = ComputePulsationStats(rec, point - 1);
+    if (csv) {
+        std::cout << "t,du,dv\n";
+        for (int m = 0; m < rec.Samples; ++m) {
+            char buf[128];
+            std::snprintf(buf, sizeof buf, "%.15g,%.15g,%.15g", stats.Times[m],
+                          stats.FluctuationU[m], stats.FluctuationV[m]);
+            std::cout << buf << '\n';
+        }
+        return 0;
+    }
+    for (size_t k = 0; k < rec.Points.size(); ++k)
+        std::cout << PulsationPointText(static_cast<int>(k), rec.Points[k]) << '\n';
+    for (const std::string& label : PulsationLabelTexts(stats))
+        std::cout << label << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"roomflow-cli: separated flow near a slot exhaust in a room, without a window"};
+    app.require_subcommand(1);
+
+    RunOptions run;
+    CLI::App* cmdRun =
+        app.add_subcommand("run", "run the vortex simulation (Start, or Continue with --in)");
+    cmdRun->add_option("--in", run.in, "vortex file to continue from");
+    cmdRun->add_option("--out", run.out, "write the vortex file here after the run");
+    cmdRun->add_option("--max-time", run.maxTime, "end time, s (default 1)");
+    cmdRun->add_option("--dt", run.dt, "time step, s (default 0.005)");
+    cmdRun->add_option("--max-free", run.maxFree, "maximum number of free vortices (default 1400)");
+    cmdRun->add_option("--set", run.settings,
+                       "room parameter NAME=VALUE (RoomHeight, H, ExhaustSpeed ...)");
+    cmdRun->add_option("--breaks", run.breaks,
+                       "seven 0/1 characters: which separation points shed");
+    cmdRun->add_option("--pulse-points", run.pulsePoints, "record pulsations at \"x,y;x,y\"");
+    cmdRun->add_option("--pulse-file", run.pulseFile, "pulsation file (default pulsate.pls)");
+    cmdRun->add_flag("--report", run.report, "print the information report after the run");
+    cmdRun->add_flag("--literal", run.literal, "literal path: per-step elimination, one thread");
+
+    std::string infoIn;
+    CLI::App* cmdInfo =
+        app.add_subcommand("info", "information report of the initial or loaded state");
+    cmdInfo->add_option("--in", infoIn, "vortex file");
+
+    std::vector<std::string> lineArgs;
+    std::string lineIn;
+    CLI::App* cmdLine = app.add_subcommand("flowline", "trace a flow line, print x,y per point");
+    cmdLine->add_option("X Y STEP MAXLEN", lineArgs)->expected(4)->required();
+    cmdLine->add_option("--in", lineIn, "vortex file");
+
+    std::string pulseFile;
+    int pulsePoint = 1;
+    bool pulseCsv = false;
+    CLI::App* cmdPulse = app.add_subcommand("pulsation", "statistics of a pulsation file");
+    cmdPulse->add_option("FILE", pulseFile)->required();
+    cmdPulse->add_option("--point", pulsePoint, "point number, from 1 (default 1)");
+    cmdPulse->add_flag("--csv", pulseCsv, "print t,du,dv rows instead");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+    std::signal(SIGINT, [](int) { interrupted = true; });
+    try {
+        if (*cmdRun) return CommandRun(run);
+        if (*cmdInfo) return CommandInfo(infoIn);
+        if (*cmdLine) return CommandFlowLine(lineArgs, lineIn);
+        if (*cmdPulse) return CommandPulsation(pulseFile, pulsePoint, pulseCsv);
+    } catch (const UsageError& e) {
+        std::cerr << "roomflow-cli: " << e.what() << '\n';
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "roomflow-cli: " << e.what() << '\n';
+        return 1;
+    }
+    return 2;
+}

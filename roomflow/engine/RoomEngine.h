@@ -1,0 +1,215 @@
+#pragma once
+/// The room flow engine: separated flow near a slot exhaust in a room with an inflow opening and
+/// a floor ledge, by the discrete vortex method. No GUI: the window, the command-line tool, the
+/// tests and the benchmarks each own one engine and read and write its members directly.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/Kernels.h"
+#include "core/Records.h"
+#include "core/Reporter.h"
+#include "core/Solver.h"
+
+/// One possible separation point of the room.
+struct TBreakPoint {
+    uint8_t Kind = 0;       ///< 0: fixed point at an attached vortex, 1: moving point on a wall
+    int32_t Index = 0;      ///< attached vortex (and calculation point) where vortices are shed
+    int32_t RangeFrom = 0;  ///< calculation points searched for a moving point, from ...
+    int32_t RangeTo = 0;    ///< ... towards this one (never examined itself)
+    bool Enabled = false;   ///< the point takes part in the simulation
+};
+
+inline constexpr int kBreakPointCount = 7;
+inline constexpr int kRoomRibCount = 12;
+
+/// What the engine tells the outside world during a run.
+class RoomRunObserver {
+  public:
+    virtual ~RoomRunObserver() = default;
+    /// After every step: redraw the free vortices, write the labels, process pending events.
+    /// May set StopFlag.
+    virtual void AfterStep() {}
+};
+
+/// Receives the points of a flow line as it is traced, to draw it at once.
+class FlowLineSink {
+  public:
+    virtual ~FlowLineSink() = default;
+    virtual void MoveTo(TRealPoint p) = 0;
+    virtual void LineTo(TRealPoint p) = 0;
+};
+
+/// A floating-point fault (invalid operation, division by zero, overflow) during a command.
+class ArithmeticFault : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Input that a command cannot work with (a time step <= 0, a flow line step <= 0 ...).
+class InvalidInput : public std::invalid_argument {
+  public:
+    using std::invalid_argument::invalid_argument;
+};
+
+/// A vortex structure file that cannot be loaded; the engine is left as it was.
+class VortexFileError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class RoomEngine {
+  public:
+    RoomEngine();
+
+    // --- Room parameters (m, m/s), as the configuration dialog sets them ---
+    double RoomHeight = 3.0;
+    double RoomWidth = 5.0;
+    double ExhaustWidth = 0.2;
+    double ExhaustHeight = 2.0;
+    double InflowWidth = 2.0;
+    double InflowHeight = 0.7;
+    double LedgeWidth = 0.8;
+    double LedgeHeight = 0.75;
+    double LedgeDistance = 1.4;
+    double H = 0.05;  ///< spacing of the attached vortices along the walls
+    double ExhaustSpeed = 0.015;
+    double InflowSpeed = 0.0015;  ///< ExhaustSpeed / InflowWidth * ExhaustWidth
+
+    // --- The boundary built by BuildArea ---
+    int32_t RibCount = 0;
+    room::TRibArray Ribs;
+    int32_t ExhaustRib = 2;
+    int32_t InflowRib = 10;
+    int32_t FixedVortexCount = 0;  ///< N: attached vortices = calculation points
+    room::TVortexArray Vortexes;   ///< N attached, then the free vortices; N + MaxFreeVortex long
+    room::TCalcPointArray CalcPoints;
+    std::vector<room::TRibBand> RibBands;
+    std::array<TBreakPoint, kBreakPointCount> BreakPoints{};
+    std::string StatusText;  ///< the status bar's text, set by BuildArea
+
+    // --- Run state ---
+    int32_t FreeVortexCount = 0;
+    int32_t MaxFreeVortex = 100;
+    room::TVortexArray NewVortexes;
+    double CurTime = 0;
+    double Dt = 0.005;
+    double MaxTime = 1.0;
+    double CoreRadius = 0;
+    bool StopFlag = false;
+    TRealMatr SysMatr;
+    TRealMatr SysMatrCopy;
+    TRealArray SysSolution;
+
+    // --- Flow lines ---
+    TRealPointMatr FlowLines;
+    int32_t FlowLineCount = 0;
+
+    // --- Pulsation recording ---
+    bool UsePulsation = false;
+    int32_t PulsePointCnt = 0;
+    TRealPointArray PulsePoints;
+    std::string PulseFileName = "pulsate.pls";
+
+    // --- How runs are computed (results are identical either way) ---
+    /// Literal path: SolveGauss on the restored matrix at every step, one velocity call per
+    /// component, one thread. Otherwise the matrix is factored once per run and the loops over
+    /// moved points run in parallel.
+    bool LiteralPath = false;
+
+    // --- Collaborators (not owned; may be null) ---
+    RoomRunObserver* Observer = nullptr;
+    MessageReporter* Reporter = nullptr;
+
+    // --- Geometry ---
+    /// Builds the walls, attached vortices, calculation points, bands and separation records from
+    /// the room parameters; the free vortex count must be 0.
+    void BuildArea();
+
+    // --- The time loop ---
+    /// Runs from StartTime while CurTime <= AMaxTime, or until StopFlag is set after a step.
+    void Run(int MaxFree, int FreeCount, double ADt, double AMaxTime, double StartTime);
+    void BeginRun(int MaxFree, int FreeCount, double ADt, double AMaxTime, double StartTime);
+    /// One time step; false when the loop is over (end time passed or stop requested).
+    bool Step();
+    /// Releases the matrices and writes the pulsation file when recording.
+    void EndRun();
+    bool Running() const { return running_; }
+
+    void FillSysMatr();
+    void FillRightSide();
+    void SolveSystem();
+    int FindBreakIndex(int RangeFrom, int RangeTo);
+    void MoveFreeVortexes();
+    /// Sheds new free vortices at the enabled separation points.
+    void ShedVortexes();
+
+    // --- Velocity of the whole flow ---
+    /// Component along D at P of all N + M vortices except Skip (-1: none).
+    double VelocityAt(TRealPoint P, TRealPoint D, int Skip) const;
+    VelocityXY VelocityXYAt(TRealPoint P, int Skip) const;
+
+    // --- Flow lines and statistics ---
+    /// Traces a flow line of the present velocity field from (X, Y) with steps of length Step
+    /// until MaxLen is passed or a wall is met, stores it and passes its points to `sink`.
+    void BuildFlowLine(double X, double Y, double Step, double MaxLen,
+                       FlowLineSink* sink = nullptr);
+    void EraseFlowLines();
+    /// The information report: mean velocities over ten vertical profiles and the circulation
+    /// sums; lines are separated by a carriage return.
+    std::string InformationReport() const;
+
+    // --- Files ---
+    /// Writes the vortex structure file (replacing the file as a whole, never half-written).
+    void SaveVortexFile(const std::filesystem::path& fileName) const;
+    /// Replaces the state with the file's content; a damaged file throws VortexFileError and
+    /// changes nothing.
+    void LoadVortexFile(const std::filesystem::path& fileName);
+
+    /// The separation record that a wall segment fills, or -1.
+    static int BreakRecordOfRib(int rib);
+
+  private:
+    void TakePulsationSample();
+    void WritePulsationFile() const;
+    /// Ends the command when a floating-point fault was raised since the last check, putting back
+    /// the state from before the step.
+    void CheckFaults();
+    void FlushMessages() const { queuedMessages_.Flush(Reporter); }
+    void TakeSnapshot();
+    void RestoreSnapshot();
+    void ReleaseRunStorage();
+    std::span<const room::TVortex> AllVortexes() const {
+        return {Vortexes.data(), static_cast<size_t>(FixedVortexCount + FreeVortexCount)};
+    }
+    int Threads() const;
+
+    bool running_ = false;
+    GaussFactorization factorization_;
+    TRealArray rightSide_;
+    mutable QueuedReporter queuedMessages_;  // messages from worker threads, shown after a step
+    DistanceFaultReport distanceFault_;
+
+    // Scratch of MoveFreeVortexes, kept between steps.
+    std::vector<TRealPoint> movePoint_, moveTarget_;
+    std::vector<int> moveSkip_;
+    std::vector<VelocityXY> moveVelocity_;
+    std::vector<uint8_t> moveRemoved_;
+
+    // Pulsation tables of the current run: P rows of samples, grown together.
+    TRealMatr pulseU_, pulseV_;
+    int32_t pulseSamples_ = 0;
+    double pulseStart_ = 0;
+
+    // The state before the current step, put back when the step faults.
+    struct StepSnapshot {
+        room::TVortexArray vortexes;
+        int32_t freeCount = 0;
+        double time = 0;
+        std::array<TBreakPoint, kBreakPointCount> breakPoints{};
+    } snapshot_;
+};

@@ -1,0 +1,116 @@
+#include "roomflow/engine/RoomPulsation.h"
+
+#include <cmath>
+
+#include "core/Matrix.h"
+#include "core/RecordIO.h"
+#include "platform/NumberText.h"
+#include "roomflow/engine/RoomEngine.h"
+
+ByteBuffer EncodePulsationFile(double t0, double dt, const TRealPointArray& points, int32_t samples,
+                               const TRealMatr& u, const TRealMatr& v) {
+    BinaryWriter w;
+    w.WriteDouble(t0);
+    w.WriteDouble(dt);
+    w.WriteInt32(static_cast<int32_t>(points.size()));
+    for (const TRealPoint& p : points)
+        WriteRealPoint(w, p);
+    w.WriteInt32(samples);
+    for (const TRealMatr* table : {&u, &v})
+        for (const TRealArray& row : *table)
+            for (int m = 0; m < samples; ++m)
+                w.WriteExtended(row[m]);
+    return w.Data();
+}
+
+PulsationRecord DecodePulsationFile(std::span<const uint8_t> bytes) {
+    BinaryReader r(bytes);
+    PulsationRecord rec;
+    rec.T0 = r.ReadDouble();
+    rec.Dt = r.ReadDouble();
+    const int32_t points = r.ReadInt32();
+    if (points < 0) throw BinaryIOError("Pulsation file is damaged: negative number of points");
+    if (bytes.size() < PulsationFileSize(points, 0))
+        throw BinaryIOError("Pulsation file is too short for its " + std::to_string(points) +
+                            " points");
+    rec.Points.resize(points);
+    for (TRealPoint& p : rec.Points)
+        p = ReadRealPoint(r);
+    rec.Samples = r.ReadInt32();
+    if (rec.Samples < 0 || PulsationFileSize(points, rec.Samples) != bytes.size())
+        throw BinaryIOError("Pulsation file is damaged: its length does not match " +
+                            std::to_string(points) + " points of " + std::to_string(rec.Samples) +
+                            " samples");
+    for (TRealMatr* table : {&rec.U, &rec.V}) {
+        table->assign(points, TRealArray(rec.Samples));
+        for (TRealArray& row : *table)
+            for (Extended& value : row)
+                value = r.ReadExtended();
+    }
+    return rec;
+}
+
+PulsationRecord ReadPulsationFile(const std::filesystem::path& path) {
+    return DecodePulsationFile(ReadWholeFile(path));
+}
+
+namespace {
+/// Mean and fluctuations of one row, sums and results held as doubles.
+void Fluctuations(const TRealArray& row, int samples, double& mean, double& rms,
+                  std::vector<double>& fluctuation) {
+    double sum = 0;
+    for (int m = 0; m < samples; ++m)
+        sum = static_cast<double>(sum + row[m]);
+    mean = static_cast<double>(static_cast<Extended>(sum) / samples);
+    double squares = 0;
+    fluctuation.resize(samples);
+    for (int m = 0; m < samples; ++m) {
+        const Extended d = row[m] - mean;
+        fluctuation[m] = static_cast<double>(d);
+        squares = static_cast<double>(squares + d * d);
+    }
+    rms = static_cast<double>(std::sqrt(static_cast<Extended>(squares) / samples));
+}
+}  // namespace
+
+PulsationStats ComputePulsationStats(const PulsationRecord& record, int k) {
+    PulsationStats s;
+    const int samples = record.Samples;
+    Fluctuations(record.U[k], samples, s.MeanU, s.RmsU, s.FluctuationU);
+    Fluctuations(record.V[k], samples, s.MeanV, s.RmsV, s.FluctuationV);
+    s.Times.resize(samples);
+    for (int m = 0; m < samples; ++m)
+        s.Times[m] = static_cast<double>(record.T0 + static_cast<Extended>(m) * record.Dt);
+    return s;
+}
+
+std::vector<std::string> PulsationLabelTexts(const PulsationStats& s) {
+    auto f = [](double v) { return numtext::FormatFixed(v, 5, 7); };
+    return {"<Vx> = " + f(s.MeanU), "<Vy> = " + f(s.MeanV),
+            "Среднекв. значение прод. пульсации = " + f(s.RmsU),
+            "Среднекв. значение попереч. пульсации = " + f(s.RmsV)};
+}
+
+std::string PulsationPointText(int k, TRealPoint p) {
+    return numtext::FormatInteger(k + 1) + ": (" + numtext::FormatGeneral(p.X) + "; " +
+           numtext::FormatGeneral(p.Y) + ")";
+}
+
+void RoomEngine::TakePulsationSample() {
+    if (pulseSamples_ == static_cast<int32_t>(pulseU_[0].size())) {
+        CreateRealMatr(pulseU_, PulsePointCnt, pulseSamples_ + 20);
+        CreateRealMatr(pulseV_, PulsePointCnt, pulseSamples_ + 20);
+    }
+    for (int i = 0; i < PulsePointCnt; ++i) {
+        const VelocityXY vel = VelocityXYAt(PulsePoints[i], -1);
+        pulseU_[i][pulseSamples_] = vel.U;
+        pulseV_[i][pulseSamples_] = vel.V;
+    }
+    ++pulseSamples_;
+}
+
+void RoomEngine::WritePulsationFile() const {
+    const TRealPointArray points(PulsePoints.begin(), PulsePoints.begin() + PulsePointCnt);
+    WriteFileAtomically(PulseFileName, EncodePulsationFile(pulseStart_, Dt, points, pulseSamples_,
+                                                           pulseU_, pulseV_));
+}

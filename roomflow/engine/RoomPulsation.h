@@ -1,0 +1,50 @@
+#pragma once
+/// The pulsation file: velocity samples at fixed points of the room, one per time step, and the
+/// statistics that the pulsation viewer shows for one point.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/BinaryIO.h"
+#include "core/Records.h"
+
+/// The content of a pulsation file.
+struct PulsationRecord {
+    double T0 = 0;  ///< time of sample 0, s
+    double Dt = 0;  ///< sampling interval, s
+    TRealPointArray Points;
+    int32_t Samples = 0;  ///< S: samples per point
+    TRealMatr U;          ///< x components: one row of S samples per point
+    TRealMatr V;          ///< y components
+};
+
+/// File length for P points of S samples: 24 + 24*P + 20*S*P bytes.
+inline uint64_t PulsationFileSize(uint64_t points, uint64_t samples) {
+    return 24 + 24 * points + 20 * samples * points;
+}
+
+/// Encodes the first `samples` entries of every row of u and v.
+ByteBuffer EncodePulsationFile(double t0, double dt, const TRealPointArray& points, int32_t samples,
+                               const TRealMatr& u, const TRealMatr& v);
+
+/// Reads a pulsation file; a file whose length does not match its counts throws BinaryIOError.
+PulsationRecord ReadPulsationFile(const std::filesystem::path& path);
+PulsationRecord DecodePulsationFile(std::span<const uint8_t> bytes);
+
+/// Mean and root-mean-square fluctuation of both components at one point.
+struct PulsationStats {
+    double MeanU = 0, MeanV = 0;
+    double RmsU = 0, RmsV = 0;
+    std::vector<double> Times;  ///< t0 + m*dt
+    std::vector<double> FluctuationU, FluctuationV;
+};
+
+/// Statistics of point k; the record must have at least one sample.
+PulsationStats ComputePulsationStats(const PulsationRecord& record, int k);
+
+/// The viewer's four label texts: "<Vx> = ", "<Vy> = " and the two root-mean-square lines.
+std::vector<std::string> PulsationLabelTexts(const PulsationStats& stats);
+
+/// One line of the viewer's point list: "1: (0,5; 1,25)".
+std::string PulsationPointText(int k, TRealPoint p);

@@ -1,0 +1,346 @@
+// The time loop of the room flow: solve for the attached circulations, convect the free
+// vortices, shed new ones at the separation points, record pulsations.
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+
+#include <omp.h>
+
+#include "core/Geometry.h"
+#include "core/Matrix.h"
+#include "core/Parallel.h"
+#include "roomflow/engine/RoomEngine.h"
+
+namespace {
+
+constexpr TRealPoint kUnitX{1, 0};
+constexpr TRealPoint kUnitY{0, 1};
+
+/// How far beyond the inner edge of a wall band a vortex shed at a moving point starts, m.
+constexpr Extended kShedClearance = 0.001L;
+
+int SignOf(double v) {
+    return (v > 0) - (v < 0);
+}
+
+std::string FaultText(int flags) {
+    if (flags & FE_DIVBYZERO) return "Floating point division by zero";
+    if (flags & FE_OVERFLOW) return "Floating point overflow";
+    return "Invalid floating point operation";
+}
+
+}  // namespace
+
+int RoomEngine::Threads() const {
+    return LiteralPath ? 1 : omp_get_max_threads();
+}
+
+double RoomEngine::VelocityAt(TRealPoint P, TRealPoint D, int Skip) const {
+    return room::VelocityAt(AllVortexes(), H, P, D, Skip, &distanceFault_);
+}
+
+VelocityXY RoomEngine::VelocityXYAt(TRealPoint P, int Skip) const {
+    if (LiteralPath) return {VelocityAt(P, kUnitX, Skip), VelocityAt(P, kUnitY, Skip)};
+    return room::VelocityXYAt(AllVortexes(), H, P, Skip, &distanceFault_);
+}
+
+void RoomEngine::Run(int MaxFree, int FreeCount, double ADt, double AMaxTime, double StartTime) {
+    BeginRun(MaxFree, FreeCount, ADt, AMaxTime, StartTime);
+    try {
+        while (Step()) {
+        }
+    } catch (...) {
+        EndRun();  // an observer's failure still ends the run cleanly (a failed step did already)
+        throw;
+    }
+    EndRun();
+}
+
+void RoomEngine::BeginRun(int MaxFree, int FreeCount, double ADt, double AMaxTime,
+                          double StartTime) {
+    if (running_) throw std::logic_error("a run is already in progress");
+    if (!(ADt > 0) || !std::isfinite(ADt))
+        throw InvalidInput("Шаг по времени должен быть больше нуля");
+    if (!std::isfinite(AMaxTime) || !std::isfinite(StartTime))
+        throw InvalidInput("Время моделирования задано некорректно");
+    if (MaxFree < 0)
+        throw InvalidInput("Максимальное количество свободных вихрей не может быть отрицательным");
+    if (FreeCount < 0 || FreeCount > static_cast<int>(Vortexes.size()) - FixedVortexCount)
+        throw InvalidInput("Количество свободных вихрей задано некорректно");
+    if (UsePulsation && (PulsePointCnt < 1 || PulsePointCnt > static_cast<int>(PulsePoints.size())))
+        throw InvalidInput("Не заданы точки для расчета пульсаций");
+
+    std::feclearexcept(FE_ALL_EXCEPT);
+    TakeSnapshot();
+    running_ = true;
+    try {
+        if (UsePulsation) {
+            CreateRealMatr(pulseU_, PulsePointCnt, 20);
+            CreateRealMatr(pulseV_, PulsePointCnt, 20);
+            pulseSamples_ = 0;
+            pulseStart_ = StartTime;
+        }
+        StopFlag = false;
+        CoreRadius = H / 2;
+        MaxFreeVortex = MaxFree;
+        Dt = ADt;
+        MaxTime = AMaxTime;
+        CurTime = StartTime;
+        // A smaller maximum keeps the oldest free vortices; a larger one makes room for more.
+        FreeVortexCount = std::min(FreeCount, MaxFree);
+        if (FreeVortexCount == 0)
+            BuildArea();
+        else
+            Vortexes.resize(FixedVortexCount + MaxFreeVortex);
+        NewVortexes.resize(MaxFreeVortex);
+        SysSolution.resize(FixedVortexCount + 1);
+        FillSysMatr();
+        if (FreeVortexCount != 0) FillRightSide();
+        SolveSystem();
+        CheckFaults();
+    } catch (...) {
+        ReleaseRunStorage();
+        throw;
+    }
+    FlushMessages();
+}
+
+bool RoomEngine::Step() {
+    if (!running_ || StopFlag || !(CurTime <= MaxTime)) return false;
+    TakeSnapshot();
+    try {
+        if (UsePulsation) TakePulsationSample();
+        CurTime = static_cast<double>(static_cast<Extended>(CurTime) + Dt);
+        for (TBreakPoint& b : BreakPoints)
+            if (b.Kind == 1 && b.Enabled) b.Index = FindBreakIndex(b.RangeFrom, b.RangeTo);
+        MoveFreeVortexes();
+        ShedVortexes();
+        FillRightSide();
+        SolveSystem();
+        CheckFaults();
+    } catch (...) {
+        // A failed step ends the run; the samples recorded so far are still written.
+        try {
+            EndRun();
+        } catch (...) {
+        }
+        throw;
+    }
+    FlushMessages();
+    if (Observer) Observer->AfterStep();
+    return !StopFlag && CurTime <= MaxTime;
+}
+
+void RoomEngine::EndRun() {
+    if (!running_) return;
+    ReleaseRunStorage();
+    if (UsePulsation) {
+        WritePulsationFile();
+        FreeRealMatr(pulseU_, static_cast<int>(pulseU_.size()));
+        FreeRealMatr(pulseV_, static_cast<int>(pulseV_.size()));
+    }
+}
+
+void RoomEngine::ReleaseRunStorage() {
+    FreeRealMatr(SysMatr, static_cast<int>(SysMatr.size()));
+    FreeRealMatr(SysMatrCopy, static_cast<int>(SysMatrCopy.size()));
+    SysSolution.clear();
+    rightSide_.clear();
+    running_ = false;
+}
+
+void RoomEngine::TakeSnapshot() {
+    snapshot_.vortexes.assign(Vortexes.begin(), Vortexes.end());
+    snapshot_.freeCount = FreeVortexCount;
+    snapshot_.time = CurTime;
+    snapshot_.breakPoints = BreakPoints;
+}
+
+void RoomEngine::RestoreSnapshot() {
+    Vortexes = snapshot_.vortexes;
+    FreeVortexCount = snapshot_.freeCount;
+    CurTime = snapshot_.time;
+    BreakPoints = snapshot_.breakPoints;
+}
+
+void RoomEngine::CheckFaults() {
+    const int raised = std::fetestexcept(kCheckedFaults);
+    if (!raised) return;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    FlushMessages();
+    RestoreSnapshot();
+    throw ArithmeticFault(FaultText(raised));
+}
+
+void RoomEngine::FillSysMatr() {
+    const int N = FixedVortexCount;
+    CreateRealMatr(SysMatr, N + 1, N + 2);
+    ParallelFor(N, Threads(), [&](int i) {
+        const room::TCalcPoint& c = CalcPoints[i];
+        TRealArray& row = SysMatr[i];
+        for (int b = 0; b < N; ++b)
+            row[b] = room::VortexInfluence(c.P, Vortexes[b].P, c.N);
+        row[N] = 1;
+        row[N + 1] = c.Vn;
+    });
+    for (int b = 0; b < N; ++b)
+        SysMatr[N][b] = 1;
+    SysMatr[N][N] = 0;
+    SysMatr[N][N + 1] = 0;
+    CreateRealMatr(SysMatrCopy, N + 1, N + 2);
+    CopyRealMatr(SysMatr, SysMatrCopy, N + 1, N + 2);
+    if (!LiteralPath) {
+        factorization_.Factor(SysMatr, N + 1);
+        rightSide_.resize(N + 1);
+        for (int i = 0; i <= N; ++i)
+            rightSide_[i] = SysMatr[i][N + 1];
+    }
+}
+
+void RoomEngine::FillRightSide() {
+    const int N = FixedVortexCount, M = FreeVortexCount;
+    const room::TVortex* free = Vortexes.data() + N;
+    auto rightSideOf = [&](int i) {
+        const room::TCalcPoint& c = CalcPoints[i];
+        Extended rhs = c.Vn;
+        for (int k = 0; k < M; ++k)
+            rhs = rhs -
+                  static_cast<Extended>(room::VortexInfluence(c.P, free[k].P, c.N)) * free[k].Gamma;
+        return rhs;
+    };
+    Extended total = 0;
+    for (int k = 0; k < M; ++k)
+        total = total - free[k].Gamma;
+    if (LiteralPath) {
+        for (int i = 0; i < N; ++i)
+            SysMatr[i][N + 1] = rightSideOf(i);
+        SysMatr[N][N + 1] = total;
+    } else {
+        ParallelFor(N, Threads(), [&](int i) { rightSide_[i] = rightSideOf(i); });
+        rightSide_[N] = total;
+    }
+}
+
+void RoomEngine::SolveSystem() {
+    const int N = FixedVortexCount;
+    // A singular system leaves the previous solution in place: the circulations are taken from
+    // it unchanged.
+    if (LiteralPath) {
+        SolveGauss(SysMatr, N + 1, SysSolution);
+        CopyRealMatr(SysMatrCopy, SysMatr, N + 1, N + 2);
+    } else {
+        factorization_.Solve(rightSide_, SysSolution);
+    }
+    for (int d = 0; d < N; ++d)
+        Vortexes[d].Gamma = static_cast<double>(SysSolution[d]);
+}
+
+int RoomEngine::FindBreakIndex(int RangeFrom, int RangeTo) {
+    const int step = RangeTo < RangeFrom ? -1 : 1;
+    auto signAt = [&](int i) {
+        const TRealPoint p = CalcPoints[i].P;
+        if (LiteralPath) return SignOf(VelocityAt(p, kUnitX, -1));
+        return SignOf(room::VelocityXAt(AllVortexes(), H, p, -1, &distanceFault_));
+    };
+    const int s0 = signAt(RangeFrom);
+    int i = RangeFrom;
+    while (i != RangeTo) {
+        if (signAt(i) != s0) break;
+        i += step;
+    }
+    return i - step;
+}
+
+void RoomEngine::MoveFreeVortexes() {
+    const int N = FixedVortexCount, M = FreeVortexCount;
+    const Extended halfH = static_cast<Extended>(H) / 2;
+    // All velocities of a step come from the positions before the move.
+    moveVelocity_.resize(M);
+    if (LiteralPath) {
+        for (int k = 0; k < M; ++k) {
+            const TRealPoint p = Vortexes[N + k].P;
+            moveVelocity_[k] = {VelocityAt(p, kUnitX, N + k), VelocityAt(p, kUnitY, N + k)};
+        }
+    } else {
+        movePoint_.resize(M);
+        moveSkip_.resize(M);
+        for (int k = 0; k < M; ++k) {
+            movePoint_[k] = Vortexes[N + k].P;
+            moveSkip_[k] = N + k;
+        }
+        constexpr int kGroup = 4;  // points that share a pass over the vortices
+        ParallelFor((M + kGroup - 1) / kGroup, Threads(), [&](int g) {
+            const size_t from = static_cast<size_t>(g) * kGroup;
+            const size_t n = std::min<size_t>(kGroup, M - from);
+            room::VelocityXYAtPoints(AllVortexes(), H, {&movePoint_[from], n},
+                                     {&moveSkip_[from], n}, {&moveVelocity_[from], n},
+                                     &distanceFault_);
+        });
+    }
+    moveRemoved_.assign(M, 0);
+    moveTarget_.resize(M);
+    ParallelFor(M, Threads(), [&](int k) {
+        const TRealPoint p = Vortexes[N + k].P;
+        const VelocityXY vel = moveVelocity_[k];
+        TRealPoint Q{p.X + static_cast<Extended>(vel.U) * Dt,
+                     p.Y + static_cast<Extended>(vel.V) * Dt};
+        for (int j = 0; j < RibCount; ++j) {
+            TRealPoint X;
+            bool f1, f2, f3;
+            room::ClipStepByRibs(p, Q, RibBands[j], X, f1);
+            Q = X;
+            room::PushOutOfCircle(Q, Ribs[j].P1, halfH, X, f2);
+            Q = X;
+            room::PushOutOfCircle(Q, Ribs[j].P2, halfH, X, f3);
+            Q = X;
+            if (j == ExhaustRib && (f1 || f2 || f3)) {
+                moveRemoved_[k] = 1;  // drawn into the exhaust
+                break;
+            }
+        }
+        moveTarget_[k] = Q;
+    });
+    int survivors = 0;
+    for (int k = 0; k < M; ++k)
+        if (!moveRemoved_[k]) NewVortexes[survivors++] = {moveTarget_[k], Vortexes[N + k].Gamma};
+    FreeVortexCount = survivors;
+    std::copy_n(NewVortexes.begin(), survivors, Vortexes.begin() + N);
+}
+
+void RoomEngine::ShedVortexes() {
+    const int N = FixedVortexCount;
+    int shed = 0;
+    for (const TBreakPoint& b : BreakPoints) {
+        if (FreeVortexCount >= MaxFreeVortex || !b.Enabled) continue;
+        room::TVortex born;
+        if (b.Kind == 0) {
+            const room::TVortex& a = Vortexes[b.Index];
+            // The vortices shed earlier in this step do not act on this corner.
+            FreeVortexCount -= shed;
+            const VelocityXY vel = VelocityXYAt(a.P, b.Index);
+            FreeVortexCount += shed;
+            const double w = static_cast<double>(std::sqrt(static_cast<Extended>(vel.U) * vel.U +
+                                                           static_cast<Extended>(vel.V) * vel.V));
+            // Still air at the corner gives no direction to shed in: nothing leaves it this step.
+            if (w == 0) continue;
+            TRealPoint p{a.P.X + static_cast<Extended>(CoreRadius) * vel.U / w,
+                         a.P.Y + static_cast<Extended>(CoreRadius) * vel.V / w};
+            for (int j = 0; j < RibCount; ++j) {
+                TRealPoint X;
+                room::PushOutOfBand(p, RibBands[j], X);
+                p = X;
+            }
+            born = {p, a.Gamma};
+        } else {
+            const room::TCalcPoint& c = CalcPoints[b.Index];
+            const int sigma = (b.RangeTo > b.RangeFrom) - (b.RangeTo < b.RangeFrom);
+            const Extended halfH = static_cast<Extended>(H) / 2;
+            born = {{c.P.X + halfH * sigma, c.P.Y - (halfH + kShedClearance) * c.N.Y},
+                    Vortexes[b.Index].Gamma};
+        }
+        FreeVortexCount += 1;
+        Vortexes[N + FreeVortexCount - 1] = born;
+        shed += 1;
+    }
+}
