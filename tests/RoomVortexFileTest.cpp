@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "core/BinaryIO.h"
+#include "roomflow/engine/RoomEngine.h"
+#include "roomflow/engine/RoomPulsation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RoomFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("roomfile_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path Path(const std::string& name) const { return dir_ / name; }
+    void Write(const fs::path& p, const ByteBuffer& bytes) const {
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    fs::path dir_;
+};
+
+void PutInt32(ByteBuffer& b, size_t offset, int32_t v) {
+    std::memcpy(&b[offset], &v, 4);
+}
+void PutDouble(ByteBuffer& b, size_t offset, double v) {
+    std::memcpy(&b[offset], &v, 8);
+}
+
+}  // namespace
+
+TEST_F(RoomFiles, SizeAndLayoutAfterStartUp) {
+    RoomEngine e;
+    e.BuildArea();
+    e.SaveVortexFile(Path("start.evt"));
+    const ByteBuffer bytes = ReadWholeFile(Path("start.evt"));
+    EXPECT_EQ(bytes.size(), 206u + 88u * 350u);
+    EXPECT_EQ(ByteBuffer(bytes.begin() + 67, bytes.begin() + 71), (ByteBuffer{1, 0, 0, 0}));
+    BinaryReader r(bytes);
+    r.Skip(71);
+    EXPECT_EQ(r.ReadDouble(), 3.0);  // RoomHeight
+    r.Skip(8 * 8);
+    EXPECT_EQ(r.ReadInt32(), 0);  // free vortices
+    r.Skip(16);
+    EXPECT_EQ(r.ReadInt32(), 100);  // MaxFreeVortex
+    EXPECT_EQ(r.ReadInt32(), 350);
+    EXPECT_EQ(bytes[195 + 88 * 350], 7);  // flag count, then seven flags set
+    EXPECT_EQ(ByteBuffer(bytes.end() - 7, bytes.end()), ByteBuffer(7, 1));
+}
+
+TEST_F(RoomFiles, SaveAndLoadRestoreEverything) {
+    RoomEngine a;
+    a.BuildArea();
+    a.BreakPoints[3].Enabled = false;
+    a.Run(1400, 0, 0.005, 0.05, 0);
+    a.SaveVortexFile(Path("a.evt"));
+    EXPECT_EQ(fs::file_size(Path("a.evt")), 206u + 88u * 350u + 32u * a.FreeVortexCount);
+
+    RoomEngine b;
+    b.H = 0.1;  // another room before loading: walls are rebuilt for the loaded one
+    b.BuildArea();
+    b.LoadVortexFile(Path("a.evt"));
+    EXPECT_EQ(b.FixedVortexCount, 350);
+    EXPECT_EQ(b.FreeVortexCount, a.FreeVortexCount);
+    EXPECT_EQ(b.CurTime, a.CurTime);
+    EXPECT_EQ(b.H, 0.05);
+    EXPECT_FALSE(b.BreakPoints[3].Enabled);
+    EXPECT_EQ(b.BreakPoints[2].Index, 231);
+    EXPECT_EQ(b.Vortexes.size(), 350u + 1400u);
+    for (int i = 0; i < 350 + a.FreeVortexCount; ++i) {
+        EXPECT_EQ(std::memcmp(&b.Vortexes[i].P.X, &a.Vortexes[i].P.X, 10), 0);
+        EXPECT_EQ(b.Vortexes[i].Gamma, a.Vortexes[i].Gamma);
+    }
+    EXPECT_EQ(b.Ribs[2].P1.Y, a.Ribs[2].P1.Y);
+    EXPECT_EQ(b.RibBands[5][1].P2.X, a.RibBands[5][1].P2.X);
+
+    b.SaveVortexFile(Path("b.evt"));
+    EXPECT_EQ(ReadWholeFile(Path("a.evt")), ReadWholeFile(Path("b.evt")));
+
+    // A different header text loads all the same.
+    ByteBuffer other = ReadWholeFile(Path("a.evt"));
+    std::memset(other.data(), 'x', 67);
+    Write(Path("other.evt"), other);
+    RoomEngine c;
+    c.LoadVortexFile(Path("other.evt"));
+    EXPECT_EQ(c.FreeVortexCount, a.FreeVortexCount);
+}
+
+TEST_F(RoomFiles, DamagedFilesAreRefusedAndChangeNothing) {
+    RoomEngine source;
+    source.BuildArea();
+    source.Run(1400, 0, 0.005, 0.02, 0);  // 35 free vortices
+    source.SaveVortexFile(Path("good.evt"));
+    const ByteBuffer good = ReadWholeFile(Path("good.evt"));
+    const size_t vortexStart = 195 + 56 * 350;
+
+    struct Case {
+        const char* name;
+        std::function<void(ByteBuffer&)> damage;
+    };
+    const Case cases[] = {
+        {"empty", [](ByteBuffer& b) { b.clear(); }},
+        {"header only", [](ByteBuffer& b) { b.resize(67); }},
+        {"cut in the parameters", [](ByteBuffer& b) { b.resize(150); }},
+        {"cut in the vortices", [](ByteBuffer& b) { b.resize(b.size() - 100); }},
+        {"no flag count", [](ByteBuffer& b) { b.resize(b.size() - 11); }},
+        {"flags cut", [](ByteBuffer& b) { b.resize(b.size() - 3); }},
+        {"trailing bytes", [](ByteBuffer& b) { b.push_back(0); }},
+        {"wrong version", [](ByteBuffer& b) { PutInt32(b, 67, 2); }},
+        {"more free vortices than the maximum", [](ByteBuffer& b) { PutInt32(b, 163, 10); }},
+        {"free count beyond the length", [](ByteBuffer& b) { PutInt32(b, 143, 36); }},
+        {"negative free count", [](ByteBuffer& b) { PutInt32(b, 143, -1); }},
+        {"attached count of another room", [](ByteBuffer& b) { PutInt32(b, 167, 349); }},
+        {"huge maximum", [](ByteBuffer& b) { PutInt32(b, 163, 2'000'000'000); }},
+        {"room height zero", [](ByteBuffer& b) { PutDouble(b, 71, 0); }},
+        {"spacing NaN", [](ByteBuffer& b) { PutDouble(b, 187, std::nan("")); }},
+        {"time step zero", [](ByteBuffer& b) { PutDouble(b, 155, 0); }},
+        {"tiny spacing", [](ByteBuffer& b) { PutDouble(b, 187, 1e-9); }},
+        {"vortex position NaN",
+         [vortexStart](ByteBuffer& b) { std::memset(&b[vortexStart + 32 * 360], 0xFF, 10); }},
+        {"circulation infinite",
+         [vortexStart](ByteBuffer& b) { PutDouble(b, vortexStart + 32 * 7 + 24, INFINITY); }},
+    };
+
+    RoomEngine target;
+    target.BuildArea();
+    target.Run(1400, 0, 0.005, 0.01, 0);
+    target.SaveVortexFile(Path("before.evt"));
+    const ByteBuffer before = ReadWholeFile(Path("before.evt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteBuffer damaged = good;
+        c.damage(damaged);
+        Write(Path("damaged.evt"), damaged);
+        try {
+            target.LoadVortexFile(Path("damaged.evt"));
+            ADD_FAILURE() << "accepted";
+        } catch (const VortexFileError& e) {
+            EXPECT_GT(std::strlen(e.what()), 10u);
+        } catch (const BinaryIOError& e) {
+            EXPECT_GT(std::strlen(e.what()), 10u);
+        }
+        target.SaveVortexFile(Path("after.evt"));
+        EXPECT_EQ(ReadWholeFile(Path("after.evt")), before);
+    }
+    EXPECT_THROW(target.LoadVortexFile(Path("missing.evt")), BinaryIOError);
+}
+
+TEST_F(RoomFiles, PulsationFileRoundTripAndDamage) {
+    const TRealPointArray points = {{1, 2}, {0.5L, 0.25L}};
+    TRealMatr u = {{1, 2, 3, 99}, {4, 5, 6, 99}}, v = {{-1, 0, 1, 99}, {7, 7, 7, 99}};
+    const ByteBuffer bytes = EncodePulsationFile(0.5, 0.005, points, 3, u, v);
+    EXPECT_EQ(bytes.size(), PulsationFileSize(2, 3));
+    const PulsationRecord rec = DecodePulsationFile(bytes);
+    EXPECT_EQ(rec.Samples, 3);
+    EXPECT_EQ(rec.U[1], (TRealArray{4, 5, 6}));
+    EXPECT_EQ(rec.Points[1].Y, 0.25L);
+
+    // One point, samples 1, 2, 3: mean 2, fluctuations -1, 0, 1, rms sqrt(2/3).
+    const PulsationStats s = ComputePulsationStats(rec, 0);
+    EXPECT_EQ(s.MeanU, 2);
+    EXPECT_EQ(s.FluctuationU, (std::vector<double>{-1, 0, 1}));
+    EXPECT_NEAR(s.RmsU, std::sqrt(2.0 / 3), 1e-16);
+    EXPECT_EQ(s.Times[2], 0.51);
+    const std::vector<std::string> labels = PulsationLabelTexts(s);
+    EXPECT_EQ(labels[0], "<Vx> = 2,00000");
+    EXPECT_EQ(labels[2], "Среднекв. значение прод. пульсации = 0,81650");
+    EXPECT_EQ(labels[1], "<Vy> = 0,00000");
+    EXPECT_EQ(labels[3], "Среднекв. значение попереч. пульсации = 0,81650");
+    EXPECT_EQ(PulsationPointText(1, rec.Points[1]), "2: (0,5; 0,25)");
+
+    for (size_t cut : {size_t{0}, size_t{10}, size_t{30}, bytes.size() - 1}) {
+        const ByteBuffer shorter(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_THROW(DecodePulsationFile(shorter), BinaryIOError) << cut;
+    }
+    ByteBuffer longer = bytes;
+    longer.push_back(0);
+    EXPECT_THROW(DecodePulsationFile(longer), BinaryIOError);
+    ByteBuffer lying = bytes;
+    PutInt32(lying, 16, 1'000'000'000);  // a point count far beyond the length
+    EXPECT_THROW(DecodePulsationFile(lying), BinaryIOError);
+}

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# End-to-end checks of roomflow-cli: outputs, files and exit statuses.
+# Usage: roomflow_cli_test.sh PATH/TO/roomflow-cli
+set -u
+cli=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+passes=0
+
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then passes=$((passes + 1)); else echo "FAILED: $name" >&2; failures=$((failures + 1)); fi
+}
+status_is() { [[ $1 == "$2" ]]; }
+contains() { grep -qF -- "$2" <<<"$1"; }
+
+out=$("$cli" run --max-time 0.02 --out short.evt --pulse-points "1,1;2.5,2" --pulse-file p.pls --report 2>err.txt); st=$?
+check "run exits 0" status_is $st 0
+check "run prints the time label" contains "$out" "Прошло времени: 0,025 сек."
+check "run prints the vortex count" contains "$out" "Свободных вихрей: 35"
+check "run prints the report" contains "$out" "Сумма циркуляций всех вихрей = "
+check "vortex file size" status_is "$(stat -c %s short.evt)" $((206 + 88 * 350 + 32 * 35))
+check "pulsation file size" status_is "$(stat -c %s p.pls)" $((24 + 48 + 20 * 5 * 2))
+
+out=$("$cli" run --in short.evt --max-time 0.04 --max-free 10 2>/dev/null); st=$?
+check "continue exits 0" status_is $st 0
+check "continue keeps the oldest ten" contains "$out" "Свободных вихрей: 10"
+
+out=$("$cli" info 2>/dev/null)
+check "info lists ten profiles" status_is "$(grep -c 'Средняя скорость по профилю' <<<"$out")" 10
+check "info starts at x=0,250" contains "$out" "x=0,250 : 0,000000 м/с"
+
+out=$("$cli" flowline 0.1 0.005 0.005 0.05 --in short.evt 2>/dev/null); st=$?
+check "flowline exits 0" status_is $st 0
+check "flowline starts at its start" status_is "$(head -1 <<<"$out")" "0.1,0.005"
+check "flowline has 12 points" status_is "$(wc -l <<<"$out")" 12
+
+out=$("$cli" pulsation p.pls --point 2 2>/dev/null); st=$?
+check "pulsation exits 0" status_is $st 0
+check "pulsation lists points" contains "$out" "2: (2,5; 2)"
+check "pulsation mean label" contains "$out" "<Vx> = "
+out=$("$cli" pulsation p.pls --csv 2>/dev/null)
+check "pulsation csv rows" status_is "$(wc -l <<<"$out")" 6
+
+"$cli" run --set InflowWidth=2.5 >/dev/null 2>err.txt; st=$?
+check "invalid room exits 2" status_is $st 2
+check "invalid room message" contains "$(cat err.txt)" "Параметры заданы некорректно"
+"$cli" run --set H=abc >/dev/null 2>err.txt; st=$?
+check "unreadable value exits 2" status_is $st 2
+check "unreadable value message" contains "$(cat err.txt)" "Ошибка при вводе параметров"
+"$cli" run --dt x1 >/dev/null 2>err.txt; st=$?
+check "bad number exits 2" status_is $st 2
+check "bad number message" contains "$(cat err.txt)" "'x1' is not a valid floating point value"
+"$cli" run --breaks 10 >/dev/null 2>&1; st=$?
+check "bad mask exits 2" status_is $st 2
+"$cli" flowline 1 1 0 1 >/dev/null 2>&1; st=$?
+check "zero flow line step exits 2" status_is $st 2
+
+head -c 300 short.evt > cut.evt
+"$cli" info --in cut.evt >/dev/null 2>err.txt; st=$?
+check "damaged file exits 1" status_is $st 1
+"$cli" pulsation cut.evt >/dev/null 2>&1; st=$?
+check "damaged pulsation file exits 1" status_is $st 1
+
+echo "$passes passed, $failures failed"
+[[ $failures -eq 0 ]]
