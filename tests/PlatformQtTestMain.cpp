@@ -1,0 +1,5 @@
+#include <QTest>
+
+#include "PlatformQtTest.h"
+
+QTEST_MAIN(PlatformQtTest)
