@@ -3,13 +3,6 @@
 #include <cmath>
 #include <limits>
 
-Extended VortexInfluence(TRealPoint P, TRealPoint V, TRealPoint D) {
-    const Extended dx = P.X - V.X;
-    const Extended dy = P.Y - V.Y;
-    const Extended r2 = dx * dx + dy * dy;
-    return (dx * D.Y - dy * D.X) / (r2 * kTwoPi);
-}
-
 namespace room {
 namespace {
 
@@ -57,77 +50,85 @@ double VelocityAt(std::span<const TVortex> vortexes, double H, TRealPoint P, TRe
 
 namespace {
 
-/// The velocity sums of VelocityAt for D = (1, 0) and/or D = (0, 1) at kLanes points at once,
-/// with the same results bit for bit, but cheaper per vortex:
+/// The velocity sum of VelocityAt for D = (1, 0) and/or D = (0, 1), with the same result bit for
+/// bit, but cheaper per vortex:
 /// - the square root is only taken near the core radius, where its value decides the branch
 ///   (outside the core the bare kernel does not use the distance);
 /// - dx, dy and r^2 are shared by the two components, and the numerators dx*0 - dy*1 and
 ///   dx*1 - dy*0 are exactly -dy and dx (up to the sign of a zero, which a term of zero cannot
 ///   pass on to the sum: the sum starts at +0 and x + (+-0) = x);
-/// - each running sum is a chain of dependent roundings; several points share one pass over
-///   the vortices so that their chains overlap.
-template <int kLanes, bool kWantU, bool kWantV>
-void FastVelocitySums(std::span<const TVortex> vortexes, double H, const TRealPoint* P,
-                      const int* Skip, const DistanceFaultReport* onFault, VelocityXY* out) {
+/// - the skipped vortex splits the loop instead of being tested for at every vortex.
+template <bool kWantU, bool kWantV>
+VelocityXY FastVelocitySum(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
+                           const DistanceFaultReport* onFault) {
     const Extended delta = static_cast<Extended>(H) / 2;
     const Extended bareFrom = delta - kVortexSelfDistance;
     // r2 above this gives a rounded distance >= bareFrom whatever the roundings (margin 1e-9
-    // against errors of order 1e-16).
+    // against errors of order 1e-16); an overflowing r2 takes the checked path.
     const Extended bareR2 = bareFrom > 0 ? bareFrom * bareFrom * (1 + 1e-9L) : 0;
     constexpr Extended kFiniteMax = std::numeric_limits<Extended>::max();
-    double u[kLanes] = {}, v[kLanes] = {};
-    const int count = static_cast<int>(vortexes.size());
-    for (int i = 0; i < count; ++i) {
-        const TVortex& vortex = vortexes[i];
-        for (int l = 0; l < kLanes; ++l) {
-            if (i == Skip[l]) continue;
-            const Extended dx = P[l].X - vortex.P.X;
-            const Extended dy = P[l].Y - vortex.P.Y;
-            const Extended r2 = dx * dx + dy * dy;
-            if (r2 >= bareR2 && r2 <= kFiniteMax) [[likely]] {
-                const Extended den = r2 * kTwoPi;
-                if constexpr (kWantU)
-                    Accumulate(u[l],
-                               Rounded(static_cast<Extended>(Rounded(-dy / den)) * vortex.Gamma));
-                if constexpr (kWantV)
-                    Accumulate(v[l],
-                               Rounded(static_cast<Extended>(Rounded(dx / den)) * vortex.Gamma));
-                continue;
-            }
-            const double r = Rounded(DistPointAndPoint(P[l], vortex.P, onFault));
-            if constexpr (kWantU) Accumulate(u[l], Term(vortex, r, delta, P[l], kUnitX));
-            if constexpr (kWantV) Accumulate(v[l], Term(vortex, r, delta, P[l], kUnitY));
+    double u = 0, v = 0;
+    // The bare kernel's terms from the shared differences.
+    auto addBare = [&](const TVortex& vortex, Extended dx, Extended dy, Extended r2)
+        __attribute__((always_inline)) {
+        const Extended den = r2 * kTwoPi;
+        if constexpr (kWantU)
+            Accumulate(u, Rounded(static_cast<Extended>(Rounded(-dy / den)) * vortex.Gamma));
+        if constexpr (kWantV)
+            Accumulate(v, Rounded(static_cast<Extended>(Rounded(dx / den)) * vortex.Gamma));
+    };
+    auto add = [&](const TVortex& vortex) __attribute__((always_inline)) {
+        const Extended dx = P.X - vortex.P.X;
+        const Extended dy = P.Y - vortex.P.Y;
+        const Extended r2 = dx * dx + dy * dy;
+        if (r2 >= bareR2 && r2 <= kFiniteMax) [[likely]] {
+            addBare(vortex, dx, dy, r2);
+            return;
         }
-    }
-    for (int l = 0; l < kLanes; ++l)
-        out[l] = {u[l], v[l]};
+        if (!(r2 <= kFiniteMax)) {  // an overflowing or undefined distance: the checked path
+            const double r = Rounded(DistPointAndPoint(P, vortex.P, onFault));
+            if constexpr (kWantU) Accumulate(u, Term(vortex, r, delta, P, kUnitX));
+            if constexpr (kWantV) Accumulate(v, Term(vortex, r, delta, P, kUnitY));
+            return;
+        }
+        const double r = Rounded(std::sqrt(r2));  // the distance, as DistPointAndPoint has it
+        if (r >= bareFrom) {
+            addBare(vortex, dx, dy, r2);
+            return;
+        }
+        if (r < kVortexSelfDistance) return;  // a zero term leaves the sum as it is
+        // Inside the core, as in Term: the point moved out to the core radius, the speed there
+        // scaled down with the distance.
+        const double ratio = Rounded(delta / r);
+        const Extended mx = (vortex.P.X + ratio * dx) - vortex.P.X;
+        const Extended my = (vortex.P.Y + ratio * dy) - vortex.P.Y;
+        const Extended den = (mx * mx + my * my) * kTwoPi;
+        if constexpr (kWantU)
+            Accumulate(
+                u, Rounded(static_cast<Extended>(Rounded(-my / den)) * vortex.Gamma * r / delta));
+        if constexpr (kWantV)
+            Accumulate(
+                v, Rounded(static_cast<Extended>(Rounded(mx / den)) * vortex.Gamma * r / delta));
+    };
+    const int count = static_cast<int>(vortexes.size());
+    const int skip = Skip >= 0 && Skip < count ? Skip : count;
+    for (int i = 0; i < skip; ++i)
+        add(vortexes[i]);
+    for (int i = skip + 1; i < count; ++i)
+        add(vortexes[i]);
+    return {u, v};
 }
 
 }  // namespace
 
 VelocityXY VelocityXYAt(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
                         const DistanceFaultReport* onFault) {
-    VelocityXY sum;
-    FastVelocitySums<1, true, true>(vortexes, H, &P, &Skip, onFault, &sum);
-    return sum;
-}
-
-void VelocityXYAtPoints(std::span<const TVortex> vortexes, double H,
-                        std::span<const TRealPoint> points, std::span<const int> skips,
-                        std::span<VelocityXY> out, const DistanceFaultReport* onFault) {
-    constexpr int kLanes = 4;
-    size_t k = 0;
-    for (; k + kLanes <= points.size(); k += kLanes)
-        FastVelocitySums<kLanes, true, true>(vortexes, H, &points[k], &skips[k], onFault, &out[k]);
-    for (; k < points.size(); ++k)
-        FastVelocitySums<1, true, true>(vortexes, H, &points[k], &skips[k], onFault, &out[k]);
+    return FastVelocitySum<true, true>(vortexes, H, P, Skip, onFault);
 }
 
 double VelocityXAt(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
                    const DistanceFaultReport* onFault) {
-    VelocityXY sum;
-    FastVelocitySums<1, true, false>(vortexes, H, &P, &Skip, onFault, &sum);
-    return sum.U;
+    return FastVelocitySum<true, false>(vortexes, H, P, Skip, onFault).U;
 }
 
 }  // namespace room

@@ -18,7 +18,12 @@ inline constexpr Extended kHalfPi = kTwoPi / 4;
 inline constexpr Extended kVortexSelfDistance = 1e-5L;
 
 /// Component along D of the velocity that a vortex of unit circulation at V induces at P (P != V).
-Extended VortexInfluence(TRealPoint P, TRealPoint V, TRealPoint D);
+inline Extended VortexInfluence(TRealPoint P, TRealPoint V, TRealPoint D) {
+    const Extended dx = P.X - V.X;
+    const Extended dy = P.Y - V.Y;
+    const Extended r2 = dx * dx + dy * dy;
+    return (dx * D.Y - dy * D.X) / (r2 * kTwoPi);
+}
 
 /// A velocity as its two components, m/s.
 struct VelocityXY {
@@ -44,12 +49,6 @@ double VelocityAt(std::span<const TVortex> vortexes, double H, TRealPoint P, TRe
 /// separate calls, with one distance per vortex.
 VelocityXY VelocityXYAt(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
                         const DistanceFaultReport* onFault = nullptr);
-
-/// VelocityXYAt at many points (point k skipping vortex skips[k]) into out[k]; several points
-/// share each pass over the vortices.
-void VelocityXYAtPoints(std::span<const TVortex> vortexes, double H,
-                        std::span<const TRealPoint> points, std::span<const int> skips,
-                        std::span<VelocityXY> out, const DistanceFaultReport* onFault = nullptr);
 
 /// VelocityAt with D = (1, 0), identical to it; the engines' fast path.
 double VelocityXAt(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,

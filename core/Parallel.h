@@ -6,8 +6,9 @@
 
 inline constexpr int kCheckedFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-/// Calls body(i) for i = 0 .. count-1 on up to `threads` threads. Each body must only write to
-/// what belongs to its own i, and must not throw.
+/// Calls body(i) for i = 0 .. count-1 on up to `threads` threads, handing out small chunks as
+/// threads become free (the items' costs vary). Each body must only write to what belongs to its
+/// own i, and must not throw.
 template <class Body>
 void ParallelFor(int count, int threads, const Body& body) {
     if (threads <= 1 || count < 2) {
@@ -21,7 +22,7 @@ void ParallelFor(int count, int threads, const Body& body) {
 #pragma omp parallel num_threads(threads) reduction(| : raised)
     {
         std::feclearexcept(FE_ALL_EXCEPT);
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 8)
         for (int i = 0; i < count; ++i)
             body(i);
         raised |= std::fetestexcept(kCheckedFaults);

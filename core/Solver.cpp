@@ -98,10 +98,14 @@ bool GaussFactorization::Solve(const TRealArray& B, TRealArray& X) const {
     // the same pivot value as in SolveGauss, so applying all exchanges first changes nothing.
     for (int K = 0; K < N; ++K)
         if (pivotRow_[K] != K) std::swap(b[K], b[pivotRow_[K]]);
-    for (int K = 0; K < N; ++K) {
-        const Extended pivotValue = b[K];
-        for (int i = K + 1; i < N; ++i)
-            b[i] = lu_[i * n + K] * pivotValue + b[i];
+    // Row i receives the update of every step K < i in increasing K, from the final value of
+    // b[K]: walking the rows keeps that order and reads the multipliers contiguously.
+    for (int i = 1; i < N; ++i) {
+        const Extended* row = &lu_[i * n];
+        Extended bi = b[i];
+        for (int K = 0; K < i; ++K)
+            bi = row[K] * b[K] + bi;
+        b[i] = bi;
     }
     for (int i = N - 1; i >= 0; --i) {
         const Extended* row = &lu_[i * n];

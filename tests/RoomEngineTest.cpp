@@ -125,8 +125,9 @@ TEST(RoomGeometry, InitialRoom) {
         const TBreakPoint& b = e.BreakPoints[r.record];
         EXPECT_EQ(b.Kind, r.kind);
         EXPECT_TRUE(b.Enabled);
-        if (r.kind == 0) EXPECT_EQ(b.Index, r.index);
-        if (r.kind == 1) {
+        if (r.kind == 0) {
+            EXPECT_EQ(b.Index, r.index);
+        } else {
             EXPECT_EQ(b.RangeFrom, r.from);
             EXPECT_EQ(b.RangeTo, r.to);
         }
@@ -136,9 +137,11 @@ TEST(RoomGeometry, InitialRoom) {
         const room::TCalcPoint& c = e.CalcPoints[i];
         const bool exhaust = i >= 116 && i <= 119, inflow = i >= 304 && i <= 343;
         EXPECT_EQ(c.Vn, exhaust ? 0.015 : inflow ? -e.InflowSpeed : 0.0) << i;
-        if (exhaust) EXPECT_TRUE(c.N.X == 1 && c.N.Y == 0) << i;
-        if (inflow) EXPECT_TRUE(c.N.X == -1 && c.N.Y == 0) << i;
-        if (i < 100) EXPECT_TRUE(c.N.X == 0 && c.N.Y == 1) << i;
+        const TRealPoint normal = exhaust   ? TRealPoint{1, 0}
+                                  : inflow  ? TRealPoint{-1, 0}
+                                  : i < 100 ? TRealPoint{0, 1}
+                                            : c.N;
+        EXPECT_TRUE(c.N.X == normal.X && c.N.Y == normal.Y) << i;
         EXPECT_EQ(e.Vortexes[i].Gamma, 0);
     }
     // Each segment's first vortex sits on its start point; calculation points half a step on.

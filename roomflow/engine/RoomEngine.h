@@ -188,6 +188,14 @@ class RoomEngine {
     }
     int Threads() const;
 
+    /// The box within which a step can meet a wall's band or come near its ends.
+    struct WallReach {
+        Extended MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+        bool Valid = false;
+        bool Misses(TRealPoint p, TRealPoint q) const;
+    };
+    std::array<WallReach, kRoomRibCount> WallReaches() const;
+
     bool running_ = false;
     GaussFactorization factorization_;
     TRealArray rightSide_;
@@ -195,8 +203,7 @@ class RoomEngine {
     DistanceFaultReport distanceFault_;
 
     // Scratch of MoveFreeVortexes, kept between steps.
-    std::vector<TRealPoint> movePoint_, moveTarget_;
-    std::vector<int> moveSkip_;
+    std::vector<TRealPoint> moveTarget_;
     std::vector<VelocityXY> moveVelocity_;
     std::vector<uint8_t> moveRemoved_;
 

@@ -32,6 +32,44 @@ std::string FaultText(int flags) {
 
 }  // namespace
 
+bool RoomEngine::WallReach::Misses(TRealPoint p, TRealPoint q) const {
+    // Far from the room the roundings of the crossing test could exceed its tolerance.
+    constexpr Extended kNear = 1000;
+    if (!Valid || !(std::fabs(p.X) < kNear && std::fabs(p.Y) < kNear && std::fabs(q.X) < kNear &&
+                    std::fabs(q.Y) < kNear))
+        return false;
+    return std::max(p.X, q.X) < MinX || std::min(p.X, q.X) > MaxX || std::max(p.Y, q.Y) < MinY ||
+           std::min(p.Y, q.Y) > MaxY;
+}
+
+std::array<RoomEngine::WallReach, kRoomRibCount> RoomEngine::WallReaches() const {
+    // A step whose box misses a band's box (grown by the end circles' radius) cannot cross an edge
+    // of the band: a crossing that the test reports with line values above its 1e-10 tolerance
+    // is a real one, and a real crossing point lies in both boxes. Nor can the step end within
+    // H/2 of the wall's ends. So the wall can be passed over without changing the result.
+    std::array<WallReach, kRoomRibCount> reach{};
+    const Extended grow = static_cast<Extended>(H) / 2 + 1e-9L;
+    for (int j = 0; j < RibCount && j < kRoomRibCount; ++j) {
+        WallReach& r = reach[j];
+        r.MinX = r.MaxX = RibBands[j][0].P1.X;
+        r.MinY = r.MaxY = RibBands[j][0].P1.Y;
+        for (const room::TRib& edge : RibBands[j])
+            for (const TRealPoint& c : {edge.P1, edge.P2}) {
+                r.MinX = std::min(r.MinX, c.X);
+                r.MaxX = std::max(r.MaxX, c.X);
+                r.MinY = std::min(r.MinY, c.Y);
+                r.MaxY = std::max(r.MaxY, c.Y);
+            }
+        r.MinX -= grow;
+        r.MinY -= grow;
+        r.MaxX += grow;
+        r.MaxY += grow;
+        r.Valid = std::fabs(r.MinX) < 1000 && std::fabs(r.MaxX) < 1000 &&
+                  std::fabs(r.MinY) < 1000 && std::fabs(r.MaxY) < 1000;
+    }
+    return reach;
+}
+
 int RoomEngine::Threads() const {
     return LiteralPath ? 1 : omp_get_max_threads();
 }
@@ -244,10 +282,25 @@ int RoomEngine::FindBreakIndex(int RangeFrom, int RangeTo) {
         return SignOf(room::VelocityXAt(AllVortexes(), H, p, -1, &distanceFault_));
     };
     const int s0 = signAt(RangeFrom);
+    if (LiteralPath) {
+        int i = RangeFrom;
+        while (i != RangeTo) {
+            if (signAt(i) != s0) break;
+            i += step;
+        }
+        return i - step;
+    }
+    // The same walk, with the signs of the next few points computed ahead in parallel; a few of
+    // them are wasted where the walk stops.
+    const int threads = Threads();
+    const int chunk = 4 * threads;
+    std::vector<int> signs(chunk);
     int i = RangeFrom;
     while (i != RangeTo) {
-        if (signAt(i) != s0) break;
-        i += step;
+        const int ahead = std::min(chunk, (RangeTo - i) * step);
+        ParallelFor(ahead, threads, [&](int k) { signs[k] = signAt(i + k * step); });
+        for (int k = 0; k < ahead; ++k, i += step)
+            if (signs[k] != s0) return i - step;
     }
     return i - step;
 }
@@ -257,35 +310,18 @@ void RoomEngine::MoveFreeVortexes() {
     const Extended halfH = static_cast<Extended>(H) / 2;
     // All velocities of a step come from the positions before the move.
     moveVelocity_.resize(M);
-    if (LiteralPath) {
-        for (int k = 0; k < M; ++k) {
-            const TRealPoint p = Vortexes[N + k].P;
-            moveVelocity_[k] = {VelocityAt(p, kUnitX, N + k), VelocityAt(p, kUnitY, N + k)};
-        }
-    } else {
-        movePoint_.resize(M);
-        moveSkip_.resize(M);
-        for (int k = 0; k < M; ++k) {
-            movePoint_[k] = Vortexes[N + k].P;
-            moveSkip_[k] = N + k;
-        }
-        constexpr int kGroup = 4;  // points that share a pass over the vortices
-        ParallelFor((M + kGroup - 1) / kGroup, Threads(), [&](int g) {
-            const size_t from = static_cast<size_t>(g) * kGroup;
-            const size_t n = std::min<size_t>(kGroup, M - from);
-            room::VelocityXYAtPoints(AllVortexes(), H, {&movePoint_[from], n},
-                                     {&moveSkip_[from], n}, {&moveVelocity_[from], n},
-                                     &distanceFault_);
-        });
-    }
+    ParallelFor(M, Threads(),
+                [&](int k) { moveVelocity_[k] = VelocityXYAt(Vortexes[N + k].P, N + k); });
     moveRemoved_.assign(M, 0);
     moveTarget_.resize(M);
+    const std::array<WallReach, kRoomRibCount> reach = WallReaches();
     ParallelFor(M, Threads(), [&](int k) {
         const TRealPoint p = Vortexes[N + k].P;
         const VelocityXY vel = moveVelocity_[k];
         TRealPoint Q{p.X + static_cast<Extended>(vel.U) * Dt,
                      p.Y + static_cast<Extended>(vel.V) * Dt};
         for (int j = 0; j < RibCount; ++j) {
+            if (!LiteralPath && reach[j].Misses(p, Q)) continue;
             TRealPoint X;
             bool f1, f2, f3;
             room::ClipStepByRibs(p, Q, RibBands[j], X, f1);
