@@ -8,7 +8,9 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -60,48 +62,84 @@ double TimedRun(RoomEngine& e, int maxFree, int freeCount, double maxTime, doubl
     return s;
 }
 
-/// The velocity kernel's arithmetic over all pairs with nothing else: no skip, no core test,
-/// no fault check. Returns pairs per second.
-double BareLoopPairsPerSecond(const RoomEngine& e, int repeats) {
+/// Best of `repeats` timings of fn(), in seconds.
+template <class Fn>
+double BestSeconds(int repeats, const Fn& fn) {
+    double best = 1e300;
+    for (int rep = 0; rep < repeats; ++rep) {
+        const auto t0 = Clock::now();
+        fn();
+        best = std::min(best, Seconds(t0));
+    }
+    return best;
+}
+
+inline double Rounded(Extended v) {
+    return static_cast<double>(v);
+}
+
+/// Pairs per second of a plain loop over all pairs (free vortex, other vortex) with the smoothed
+/// kernel's arithmetic written out as the velocity sum defines it: the distance with its square
+/// root, the core test, the bare or the core kernel for both components, the double roundings
+/// and the running sums; nothing else (no fault checks, no shortcuts). With `farFieldOnly`, the
+/// bare kernel alone for every pair: a lower bound of the work.
+double BareLoopPairsPerSecond(const RoomEngine& e, int threads, bool farFieldOnly) {
     const int N = e.FixedVortexCount, M = e.FreeVortexCount, count = N + M;
     const room::TVortex* v = e.Vortexes.data();
-    double checksum = 0;
-    const auto t0 = Clock::now();
-    for (int rep = 0; rep < repeats; ++rep) {
+    const Extended delta = static_cast<Extended>(e.H) / 2;
+    std::vector<double> sums(M);
+    const double s = BestSeconds(3, [&] {
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 8)
         for (int k = 0; k < M; ++k) {
             const TRealPoint p = v[N + k].P;
-            double u = 0, w = 0;
+            double su = 0, sv = 0;
             for (int i = 0; i < count; ++i) {
+                if (i == N + k) continue;
                 const Extended dx = p.X - v[i].P.X, dy = p.Y - v[i].P.Y;
-                const Extended den = (dx * dx + dy * dy) * kTwoPi;
-                u = static_cast<double>(
-                    u + static_cast<double>(static_cast<Extended>(static_cast<double>(-dy / den)) *
-                                            v[i].Gamma));
-                w = static_cast<double>(
-                    w + static_cast<double>(static_cast<Extended>(static_cast<double>(dx / den)) *
-                                            v[i].Gamma));
+                const Extended r2 = dx * dx + dy * dy;
+                double tu, tv;
+                if (farFieldOnly) {
+                    const Extended den = r2 * kTwoPi;
+                    tu = Rounded(Rounded(-dy / den) * static_cast<Extended>(v[i].Gamma));
+                    tv = Rounded(Rounded(dx / den) * static_cast<Extended>(v[i].Gamma));
+                } else {
+                    const double r = Rounded(std::sqrt(r2));
+                    if (r >= delta - kVortexSelfDistance) {
+                        const Extended den = r2 * kTwoPi;
+                        tu = Rounded(Rounded(-dy / den) * static_cast<Extended>(v[i].Gamma));
+                        tv = Rounded(Rounded(dx / den) * static_cast<Extended>(v[i].Gamma));
+                    } else if (r < kVortexSelfDistance) {
+                        tu = tv = 0;
+                    } else {
+                        const double ratio = Rounded(delta / r);
+                        const Extended mx = ratio * dx, my = ratio * dy;
+                        const Extended den = (mx * mx + my * my) * kTwoPi;
+                        tu = Rounded(Rounded(-my / den) * static_cast<Extended>(v[i].Gamma) * r /
+                                     delta);
+                        tv = Rounded(Rounded(mx / den) * static_cast<Extended>(v[i].Gamma) * r /
+                                     delta);
+                    }
+                }
+                su = Rounded(su + static_cast<Extended>(tu));
+                sv = Rounded(sv + static_cast<Extended>(tv));
             }
-            checksum += u + w;
+            sums[k] = su + sv;
         }
-    }
-    const double s = Seconds(t0);
-    if (checksum == 12345.678) std::printf(" ");  // keeps the loop from being optimised away
-    return static_cast<double>(repeats) * M * count / s;
+    });
+    return static_cast<double>(M) * (count - 1) / s;
 }
 
 /// The engine's velocity sums for every free vortex, on `threads` threads.
-double EnginePairsPerSecond(const RoomEngine& e, int repeats, int threads) {
+double EnginePairsPerSecond(const RoomEngine& e, int threads) {
     const int N = e.FixedVortexCount, M = e.FreeVortexCount;
     std::vector<VelocityXY> out(M);
     const std::span<const room::TVortex> all(e.Vortexes.data(), static_cast<size_t>(N + M));
-    const auto t0 = Clock::now();
-    for (int rep = 0; rep < repeats; ++rep) {
-#pragma omp parallel for num_threads(threads) schedule(static)
+    const double s = BestSeconds(3, [&] {
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 8)
         for (int k = 0; k < M; ++k)
             out[k] = room::VelocityXYAt(all, e.H, e.Vortexes[N + k].P, N + k);
-    }
-    const double s = Seconds(t0);
-    return static_cast<double>(repeats) * M * (N + M) / s;
+    });
+    return static_cast<double>(M) * (N + M - 1) / s;
 }
 
 }  // namespace
@@ -147,15 +185,17 @@ int main(int argc, char** argv) {
         tLitFirst / tFastFirst, sameAfter ? "identical" : "DIFFER");
 
     // Convection throughput on the state reached, in vortex pairs (both velocity components of
-    // one free vortex from one vortex) per second per core.
-    const double bare = BareLoopPairsPerSecond(fast, 3);
-    const double engineOne = EnginePairsPerSecond(fast, 3, 1);
-    const double engineAll = EnginePairsPerSecond(fast, 3, threads);
-    std::printf("convection throughput, million pairs/s per core:\n");
-    std::printf("  bare kernel loop, 1 thread        %8.1f\n", bare / 1e6);
-    std::printf("  engine velocity sums, 1 thread    %8.1f   (%.0f %% of the bare loop)\n",
-                engineOne / 1e6, 100 * engineOne / bare);
-    std::printf("  engine velocity sums, %d threads   %8.1f   (%.0f %% of the bare loop)\n",
-                threads, engineAll / threads / 1e6, 100 * engineAll / threads / bare);
+    // one free vortex from one other vortex) per second per core, best of three passes each.
+    std::printf("convection throughput on the final state, million pairs/s per core:\n");
+    for (int t : {1, threads}) {
+        const double bare = BareLoopPairsPerSecond(fast, t, false) / t;
+        const double farField = BareLoopPairsPerSecond(fast, t, true) / t;
+        const double engine = EnginePairsPerSecond(fast, t) / t;
+        std::printf(
+            "  %d thread%s: bare loop of the smoothed kernel %6.1f, far-field kernel alone "
+            "%6.1f, engine %6.1f (%.0f %% of the bare loop, %.0f %% of the far field)\n",
+            t, t == 1 ? " " : "s", bare / 1e6, farField / 1e6, engine / 1e6, 100 * engine / bare,
+            100 * engine / farField);
+    }
     return same && sameAfter ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "core/Kernels.h"
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -50,72 +51,104 @@ double VelocityAt(std::span<const TVortex> vortexes, double H, TRealPoint P, TRe
 
 namespace {
 
+/// What the smoothed kernel needs of the core radius.
+struct CoreSetup {
+    explicit CoreSetup(double H)
+        : delta(static_cast<Extended>(H) / 2),
+          bareFrom(delta - kVortexSelfDistance),
+          // r2 above this gives a rounded distance >= bareFrom whatever the roundings (a margin
+          // of 1e-9 against errors of order 1e-16).
+          bareR2(bareFrom > 0 ? bareFrom * bareFrom * (1 + 1e-9L) : 0) {}
+    Extended delta, bareFrom, bareR2;
+};
+
+/// One pair that the fast loop does not take: near the core, or with an undefined distance.
+/// Adds the terms that Term gives, from the differences already formed.
+template <bool kWantU, bool kWantV>
+__attribute__((noinline)) void AddNearPair(const TVortex& vortex, TRealPoint P, Extended dx,
+                                           Extended dy, Extended r2, const CoreSetup& core,
+                                           const DistanceFaultReport* onFault, double& u,
+                                           double& v) {
+    if (!(r2 <= std::numeric_limits<Extended>::max())) {  // overflowing or undefined
+        const double r = Rounded(DistPointAndPoint(P, vortex.P, onFault));
+        if constexpr (kWantU) Accumulate(u, Term(vortex, r, core.delta, P, kUnitX));
+        if constexpr (kWantV) Accumulate(v, Term(vortex, r, core.delta, P, kUnitY));
+        return;
+    }
+    const double r = Rounded(std::sqrt(r2));  // the distance, as DistPointAndPoint has it
+    if (r >= core.bareFrom) {
+        const Extended den = r2 * kTwoPi;
+        if constexpr (kWantU)
+            Accumulate(u,
+                       Rounded(static_cast<Extended>(Rounded((dx * 0 - dy) / den)) * vortex.Gamma));
+        if constexpr (kWantV)
+            Accumulate(v,
+                       Rounded(static_cast<Extended>(Rounded((dx - dy * 0) / den)) * vortex.Gamma));
+        return;
+    }
+    if (r < kVortexSelfDistance) return;  // a zero term leaves the sum as it is
+    // Inside the core, as in Term: the point moved out to the core radius, the speed there
+    // scaled down with the distance.
+    const double ratio = Rounded(core.delta / r);
+    const Extended mx = (vortex.P.X + ratio * dx) - vortex.P.X;
+    const Extended my = (vortex.P.Y + ratio * dy) - vortex.P.Y;
+    const Extended den = (mx * mx + my * my) * kTwoPi;
+    if constexpr (kWantU)
+        Accumulate(u, Rounded(static_cast<Extended>(Rounded((mx * 0 - my) / den)) * vortex.Gamma *
+                              r / core.delta));
+    if constexpr (kWantV)
+        Accumulate(v, Rounded(static_cast<Extended>(Rounded((mx - my * 0) / den)) * vortex.Gamma *
+                              r / core.delta));
+}
+
 /// The velocity sum of VelocityAt for D = (1, 0) and/or D = (0, 1), with the same result bit for
 /// bit, but cheaper per vortex:
-/// - the square root is only taken near the core radius, where its value decides the branch
-///   (outside the core the bare kernel does not use the distance);
-/// - dx, dy and r^2 are shared by the two components, and the numerators dx*0 - dy*1 and
-///   dx*1 - dy*0 are exactly -dy and dx (up to the sign of a zero, which a term of zero cannot
-///   pass on to the sum: the sum starts at +0 and x + (+-0) = x);
+/// - outside the core the bare kernel does not use the distance, so its square root is only
+///   taken for the few pairs near the core radius, away from the fast loop;
+/// - dx, dy and r^2 are shared by the two components. For both components together the
+///   numerators dx*0 - dy*1 and dx*1 - dy*0 are taken as -dy and dx: equal for finite
+///   differences up to the sign of a zero, which a term of zero cannot pass on to a sum (it
+///   starts at +0 and x + (+-0) = x); an infinite difference makes one of the two sums NaN;
 /// - the skipped vortex splits the loop instead of being tested for at every vortex.
+/// An overflow, or a sum that is not finite, means that some distance was not defined: the sum
+/// is then formed again pair by pair with the checks and the fault report of VelocityAt.
 template <bool kWantU, bool kWantV>
 VelocityXY FastVelocitySum(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
                            const DistanceFaultReport* onFault) {
-    const Extended delta = static_cast<Extended>(H) / 2;
-    const Extended bareFrom = delta - kVortexSelfDistance;
-    // r2 above this gives a rounded distance >= bareFrom whatever the roundings (margin 1e-9
-    // against errors of order 1e-16); an overflowing r2 takes the checked path.
-    const Extended bareR2 = bareFrom > 0 ? bareFrom * bareFrom * (1 + 1e-9L) : 0;
-    constexpr Extended kFiniteMax = std::numeric_limits<Extended>::max();
+    const CoreSetup core(H);
+    const bool overflowBefore = std::fetestexcept(FE_OVERFLOW) != 0;
     double u = 0, v = 0;
-    // The bare kernel's terms from the shared differences.
-    auto addBare = [&](const TVortex& vortex, Extended dx, Extended dy, Extended r2)
-        __attribute__((always_inline)) {
-        const Extended den = r2 * kTwoPi;
-        if constexpr (kWantU)
-            Accumulate(u, Rounded(static_cast<Extended>(Rounded(-dy / den)) * vortex.Gamma));
-        if constexpr (kWantV)
-            Accumulate(v, Rounded(static_cast<Extended>(Rounded(dx / den)) * vortex.Gamma));
-    };
-    auto add = [&](const TVortex& vortex) __attribute__((always_inline)) {
-        const Extended dx = P.X - vortex.P.X;
-        const Extended dy = P.Y - vortex.P.Y;
-        const Extended r2 = dx * dx + dy * dy;
-        if (r2 >= bareR2 && r2 <= kFiniteMax) [[likely]] {
-            addBare(vortex, dx, dy, r2);
-            return;
+    const TVortex* const all = vortexes.data();
+    auto add = [&](int from, int to) __attribute__((always_inline)) {
+        for (int i = from; i < to; ++i) {
+            const TVortex& vortex = all[i];
+            const Extended dx = P.X - vortex.P.X;
+            const Extended dy = P.Y - vortex.P.Y;
+            const Extended r2 = dx * dx + dy * dy;
+            if (r2 >= core.bareR2) [[likely]] {
+                const Extended den = r2 * kTwoPi;
+                if constexpr (kWantU) {
+                    const Extended num = kWantV ? -dy : dx * 0 - dy;
+                    Accumulate(u,
+                               Rounded(static_cast<Extended>(Rounded(num / den)) * vortex.Gamma));
+                }
+                if constexpr (kWantV)
+                    Accumulate(v, Rounded(static_cast<Extended>(Rounded(dx / den)) * vortex.Gamma));
+            } else {
+                AddNearPair<kWantU, kWantV>(vortex, P, dx, dy, r2, core, onFault, u, v);
+            }
         }
-        if (!(r2 <= kFiniteMax)) {  // an overflowing or undefined distance: the checked path
-            const double r = Rounded(DistPointAndPoint(P, vortex.P, onFault));
-            if constexpr (kWantU) Accumulate(u, Term(vortex, r, delta, P, kUnitX));
-            if constexpr (kWantV) Accumulate(v, Term(vortex, r, delta, P, kUnitY));
-            return;
-        }
-        const double r = Rounded(std::sqrt(r2));  // the distance, as DistPointAndPoint has it
-        if (r >= bareFrom) {
-            addBare(vortex, dx, dy, r2);
-            return;
-        }
-        if (r < kVortexSelfDistance) return;  // a zero term leaves the sum as it is
-        // Inside the core, as in Term: the point moved out to the core radius, the speed there
-        // scaled down with the distance.
-        const double ratio = Rounded(delta / r);
-        const Extended mx = (vortex.P.X + ratio * dx) - vortex.P.X;
-        const Extended my = (vortex.P.Y + ratio * dy) - vortex.P.Y;
-        const Extended den = (mx * mx + my * my) * kTwoPi;
-        if constexpr (kWantU)
-            Accumulate(
-                u, Rounded(static_cast<Extended>(Rounded(-my / den)) * vortex.Gamma * r / delta));
-        if constexpr (kWantV)
-            Accumulate(
-                v, Rounded(static_cast<Extended>(Rounded(mx / den)) * vortex.Gamma * r / delta));
     };
     const int count = static_cast<int>(vortexes.size());
     const int skip = Skip >= 0 && Skip < count ? Skip : count;
-    for (int i = 0; i < skip; ++i)
-        add(vortexes[i]);
-    for (int i = skip + 1; i < count; ++i)
-        add(vortexes[i]);
+    add(0, skip);
+    add(skip + 1, count);
+    const bool overflowNow = !overflowBefore && std::fetestexcept(FE_OVERFLOW) != 0;
+    if (overflowNow || !std::isfinite(u) || !std::isfinite(v)) [[unlikely]] {
+        const double cu = kWantU ? VelocityAt(vortexes, H, P, kUnitX, Skip, onFault) : 0;
+        const double cv = kWantV ? VelocityAt(vortexes, H, P, kUnitY, Skip, onFault) : 0;
+        return {cu, cv};
+    }
     return {u, v};
 }
 
