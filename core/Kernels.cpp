@@ -63,18 +63,13 @@ struct CoreSetup {
 };
 
 /// One pair that the fast loop does not take: near the core, or with an undefined distance.
-/// Adds the terms that Term gives, from the differences already formed.
+/// Adds the terms that Term gives, from the differences already formed; returns false, adding
+/// nothing, when the distance is not defined (the caller then forms the sum the checked way).
 template <bool kWantU, bool kWantV>
-__attribute__((noinline)) void AddNearPair(const TVortex& vortex, TRealPoint P, Extended dx,
-                                           Extended dy, Extended r2, const CoreSetup& core,
-                                           const DistanceFaultReport* onFault, double& u,
+__attribute__((noinline)) bool AddNearPair(const TVortex& vortex, Extended dx, Extended dy,
+                                           Extended r2, const CoreSetup& core, double& u,
                                            double& v) {
-    if (!(r2 <= std::numeric_limits<Extended>::max())) {  // overflowing or undefined
-        const double r = Rounded(DistPointAndPoint(P, vortex.P, onFault));
-        if constexpr (kWantU) Accumulate(u, Term(vortex, r, core.delta, P, kUnitX));
-        if constexpr (kWantV) Accumulate(v, Term(vortex, r, core.delta, P, kUnitY));
-        return;
-    }
+    if (!(r2 <= std::numeric_limits<Extended>::max())) return false;
     const double r = Rounded(std::sqrt(r2));  // the distance, as DistPointAndPoint has it
     if (r >= core.bareFrom) {
         const Extended den = r2 * kTwoPi;
@@ -84,9 +79,9 @@ __attribute__((noinline)) void AddNearPair(const TVortex& vortex, TRealPoint P, 
         if constexpr (kWantV)
             Accumulate(v,
                        Rounded(static_cast<Extended>(Rounded((dx - dy * 0) / den)) * vortex.Gamma));
-        return;
+        return true;
     }
-    if (r < kVortexSelfDistance) return;  // a zero term leaves the sum as it is
+    if (r < kVortexSelfDistance) return true;  // a zero term leaves the sum as it is
     // Inside the core, as in Term: the point moved out to the core radius, the speed there
     // scaled down with the distance.
     const double ratio = Rounded(core.delta / r);
@@ -99,6 +94,7 @@ __attribute__((noinline)) void AddNearPair(const TVortex& vortex, TRealPoint P, 
     if constexpr (kWantV)
         Accumulate(v, Rounded(static_cast<Extended>(Rounded((mx - my * 0) / den)) * vortex.Gamma *
                               r / core.delta));
+    return true;
 }
 
 /// The velocity sum of VelocityAt for D = (1, 0) and/or D = (0, 1), with the same result bit for
@@ -110,13 +106,18 @@ __attribute__((noinline)) void AddNearPair(const TVortex& vortex, TRealPoint P, 
 ///   differences up to the sign of a zero, which a term of zero cannot pass on to a sum (it
 ///   starts at +0 and x + (+-0) = x); an infinite difference makes one of the two sums NaN;
 /// - the skipped vortex splits the loop instead of being tested for at every vortex.
-/// An overflow, or a sum that is not finite, means that some distance was not defined: the sum
-/// is then formed again pair by pair with the checks and the fault report of VelocityAt.
+/// An overflow, an undefined distance or a sum that is not finite means that some distance was
+/// not defined: the sum is then formed again pair by pair with the checks and the fault report
+/// of VelocityAt, which also leaves the fault flags as it does.
 template <bool kWantU, bool kWantV>
 VelocityXY FastVelocitySum(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
                            const DistanceFaultReport* onFault) {
     const CoreSetup core(H);
-    const bool overflowBefore = std::fetestexcept(FE_OVERFLOW) != 0;
+    // Overflow is watched for during the loop alone; the flag is put back as it was after it.
+    std::fexcept_t overflowBefore;
+    std::fegetexceptflag(&overflowBefore, FE_OVERFLOW);
+    std::feclearexcept(FE_OVERFLOW);
+    bool undefined = false;
     double u = 0, v = 0;
     const TVortex* const all = vortexes.data();
     auto add = [&](int from, int to) __attribute__((always_inline)) {
@@ -134,8 +135,8 @@ VelocityXY FastVelocitySum(std::span<const TVortex> vortexes, double H, TRealPoi
                 }
                 if constexpr (kWantV)
                     Accumulate(v, Rounded(static_cast<Extended>(Rounded(dx / den)) * vortex.Gamma));
-            } else {
-                AddNearPair<kWantU, kWantV>(vortex, P, dx, dy, r2, core, onFault, u, v);
+            } else if (!AddNearPair<kWantU, kWantV>(vortex, dx, dy, r2, core, u, v)) {
+                undefined = true;
             }
         }
     };
@@ -143,8 +144,9 @@ VelocityXY FastVelocitySum(std::span<const TVortex> vortexes, double H, TRealPoi
     const int skip = Skip >= 0 && Skip < count ? Skip : count;
     add(0, skip);
     add(skip + 1, count);
-    const bool overflowNow = !overflowBefore && std::fetestexcept(FE_OVERFLOW) != 0;
-    if (overflowNow || !std::isfinite(u) || !std::isfinite(v)) [[unlikely]] {
+    const bool overflow = std::fetestexcept(FE_OVERFLOW) != 0;
+    std::fesetexceptflag(&overflowBefore, FE_OVERFLOW);
+    if (undefined || overflow || !std::isfinite(u) || !std::isfinite(v)) [[unlikely]] {
         const double cu = kWantU ? VelocityAt(vortexes, H, P, kUnitX, Skip, onFault) : 0;
         const double cv = kWantV ? VelocityAt(vortexes, H, P, kUnitY, Skip, onFault) : 0;
         return {cu, cv};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "core/Kernels.h"
@@ -80,6 +82,37 @@ TEST(Kernels, BothComponentsAtOnceAreIdentical) {
         const VelocityXY both = room::VelocityXYAt(vortexes, 0.02, p, skip);
         EXPECT_TRUE(SameBits(both.U, room::VelocityAt(vortexes, 0.02, p, kUnitX, skip))) << k;
         EXPECT_TRUE(SameBits(both.V, room::VelocityAt(vortexes, 0.02, p, kUnitY, skip))) << k;
+    }
+}
+
+TEST(Kernels, FastSumsMatchOnUndefinedDistances) {
+    // Distances that overflow or are not defined go the checked way: the same sums (NaN alike),
+    // and the same fault messages, as the velocity sum taken one component at a time.
+    const Extended inf = std::numeric_limits<Extended>::infinity();
+    const struct {
+        const char* name;
+        TRealPoint odd;
+    } cases[] = {{"overflowing distance", {1e3000L, 0.5L}},
+                 {"infinite x", {inf, 0.5L}},
+                 {"infinite y", {0.5L, -inf}},
+                 {"undefined", {std::numeric_limits<Extended>::quiet_NaN(), 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        room::TVortexArray vortexes = {{{0, 0}, 0.01}, {c.odd, 0.02}, {{0.3L, 0.1L}, -0.01}};
+        const TRealPoint p{0.1L, 0.2L};
+        RecordingReporter literal, fast;
+        DistanceFaultReport literalReport{&literal, DistanceMessageForm::Room};
+        DistanceFaultReport fastReport{&fast, DistanceMessageForm::Room};
+        const double u = room::VelocityAt(vortexes, 0.05, p, kUnitX, -1, &literalReport);
+        const double v = room::VelocityAt(vortexes, 0.05, p, kUnitY, -1, &literalReport);
+        const VelocityXY both = room::VelocityXYAt(vortexes, 0.05, p, -1, &fastReport);
+        const double x = room::VelocityXAt(vortexes, 0.05, p, -1, &fastReport);
+        EXPECT_TRUE(SameBits(both.U, u)) << both.U << " " << u;
+        EXPECT_TRUE(SameBits(both.V, v)) << both.V << " " << v;
+        EXPECT_TRUE(SameBits(x, u)) << x << " " << u;
+        EXPECT_EQ(fast.messages.size(), 3 * literal.messages.size() / 2);
+        EXPECT_FALSE(literal.messages.empty());
+        std::feclearexcept(FE_ALL_EXCEPT);
     }
 }
 
