@@ -145,9 +145,15 @@ TEST(Geometry, ClipAndSlideSteps) {
     const Extended s5 = std::sqrt(1.25L);
     ExpectPoint(x, {1, -0.0001L / s5}, 1e-17);
 
-    // A step that starts on the wall still ends on its near side.
-    shelter::ClipStep({0, 0}, {0.2L, 1}, shelter::TRib{{-1, 0}, {1, 2}, 0}, x, crossed);
+    // A step that starts on the wall (within the line tolerance) does not cross it: it leaves.
+    shelter::ClipStep({0, 0}, {0.2L, -1}, wall, x, crossed);
+    EXPECT_FALSE(crossed);
+    ExpectPoint(x, {0.2L, -1});
+    // A step that starts a hair off the wall still ends on its near side, finitely.
+    shelter::ClipStep({0, 3e-10L}, {0.2L, -1}, wall, x, crossed);
+    EXPECT_TRUE(crossed);
     EXPECT_TRUE(IsFinite(x));
+    EXPECT_GT(x.Y, 0);
 }
 
 TEST(Geometry, RoomBandsAndCircles) {
