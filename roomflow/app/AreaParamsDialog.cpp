@@ -1,0 +1,262 @@
+#include "roomflow/app/AreaParamsDialog.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/NumberText.h"
+#include "platform/SpinField.h"
+#include "roomflow/app/CanvasView.h"
+
+namespace {
+
+constexpr int kPreviewWidth = 436;
+constexpr int kPreviewHeight = 268;
+
+/// One numeric field of the dialog: the parameter it edits, its control name and its label.
+struct FieldControl {
+    const char* Parameter;
+    const char* Name;
+    const char* Label;
+};
+
+const FieldControl kMainFields[] = {
+    {"H", "edH", "Расстояние между присоед. \nвихрями (расч. точками), м"},
+    {"ExhaustSpeed", "edSpeed", "Скорость в отсосе, м/с"},
+};
+
+const FieldControl kSizeFields[] = {
+    {"RoomHeight", "edRoomHeight", "Высота комнаты, м"},
+    {"RoomWidth", "edRoomWidth", "Ширина комнаты, м"},
+    {"InflowWidth", "edInflowWidth", "Ширина приточного отверстия, м"},
+    {"InflowHeight", "edInflowHeight", "Расстояние между приточным\nотверстием и полом, м"},
+    {"ExhaustWidth", "edExhaustWidth", "Ширина отсоса, м"},
+    {"ExhaustHeight", "edExhaustHeight", "Расстояние между отсосом\nи полом, м"},
+    {"LedgeHeight", "edLedgeHeight", "Высота выступа, м"},
+    {"LedgeWidth", "edLedgeWidth", "Ширина выступа, м"},
+    {"LedgeDistance", "edLedgeDistanse", "Расcтояние между выступом и\nлевой стенкой, м"},
+};
+
+const char* const kBreakNames[kBreakPointCount] = {
+    "На потолке",    "На полу справа",       "На выступе справа",   "На выступе слева",
+    "На полу слева", "Возле притока вверху", "Возле притока внизу",
+};
+
+}  // namespace
+
+AreaParamsDialog::AreaParamsDialog(UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), previewCanvas_(kPreviewWidth, kPreviewHeight) {
+    setObjectName(QStringLiteral("frmAreaParams"));
+    setWindowTitle(QStringLiteral("Конфигурация области"));
+    setModal(true);
+    BuildControls();
+    LoadFrom(RoomEngine{});
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void AreaParamsDialog::BuildControls() {
+    auto addFields = [this](QGridLayout* grid, const auto& table) {
+        for (const FieldControl& c : table) {
+            const RoomParameterField* parameter = FindRoomParameterField(c.Parameter);
+            auto* field = new SpinField;
+            field->setObjectName(QString::fromUtf8(c.Name));
+            field->SetMinimum(kParameterMinimum);
+            field->SetMaximum(parameter->Maximum);
+            field->SetDecimals(kParameterDecimals);
+            field->SetStep(0.01);
+            field->setFixedWidth(110);
+            const int row = grid->rowCount();
+            grid->addWidget(new QLabel(QString::fromUtf8(c.Label)), row, 0);
+            grid->addWidget(field, row, 1);
+            fields_.emplace_back(parameter, field);
+        }
+    };
+
+    auto* mainGroup = new QGroupBox(QStringLiteral(" Основные параметры "));
+    auto* mainGrid = new QGridLayout(mainGroup);
+    addFields(mainGrid, kMainFields);
+    auto* speedRow = new QHBoxLayout;
+    lbInflowSpeed_ = new QLabel;
+    lbInflowSpeed_->setObjectName(QStringLiteral("lbInflowSpeed"));
+    speedRow->addWidget(new QLabel(QStringLiteral("( Скорость в приточ. отверстии = ")));
+    speedRow->addWidget(lbInflowSpeed_);
+    speedRow->addWidget(new QLabel(QStringLiteral("м/с )")));
+    speedRow->addStretch();
+    mainGrid->addLayout(speedRow, mainGrid->rowCount(), 0, 1, 2);
+
+    auto* sizeGroup = new QGroupBox(QStringLiteral(" Размеры области "));
+    addFields(new QGridLayout(sizeGroup), kSizeFields);
+
+    previewCanvas_.Resize(kPreviewWidth, kPreviewHeight);
+    image1_ = new CanvasView(previewCanvas_);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    connect(image1_, &CanvasView::mousePressed, this,
+            [this](Qt::MouseButton button) { PreviewClicked(button); });
+
+    auto* breaksGroup =
+        new QGroupBox(QStringLiteral(" Учитываемые при моделировании точки отрыва "));
+    cbBreaks_ = new QListWidget;
+    cbBreaks_->setObjectName(QStringLiteral("cbBreaks"));
+    // Two columns: the items run down the first column and wrap into the second.
+    const int rowHeight = cbBreaks_->fontMetrics().height() + 4;
+    cbBreaks_->setFlow(QListView::TopToBottom);
+    cbBreaks_->setWrapping(true);
+    cbBreaks_->setUniformItemSizes(true);
+    cbBreaks_->setGridSize(QSize((kPreviewWidth - 8) / 2, rowHeight));
+    cbBreaks_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cbBreaks_->setFixedSize(kPreviewWidth, 4 * rowHeight + 2 * cbBreaks_->frameWidth() + 2);
+    for (const char* name : kBreakNames) {
+        auto* item = new QListWidgetItem(QString::fromUtf8(name), cbBreaks_);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    connect(cbBreaks_, &QListWidget::itemChanged, this, [this] {
+        if (!loading_) DrawPreview();
+    });
+    (new QVBoxLayout(breaksGroup))->addWidget(cbBreaks_);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setObjectName(QStringLiteral("BitBtn1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"));
+    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    connect(ok, &QPushButton::clicked, this, &AreaParamsDialog::TryAccept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    for (auto& [parameter, field] : fields_) {
+        const std::string_view name = parameter->Name;
+        if (name == "H") continue;  // the spacing does not change the picture
+        if (name == "ExhaustSpeed") {
+            connect(field, &SpinField::valueChanged, this, &AreaParamsDialog::SpeedChanged);
+            continue;
+        }
+        connect(field, &SpinField::valueChanged, this, &AreaParamsDialog::RoomChanged);
+        if (name == "InflowWidth" || name == "ExhaustWidth")
+            connect(field, &SpinField::valueChanged, this, &AreaParamsDialog::SpeedChanged);
+    }
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(mainGroup);
+    left->addWidget(sizeGroup);
+    left->addStretch();
+    auto* frame = new QFrame;
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Sunken);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(1, 1, 1, 1);
+    frameLayout->addWidget(image1_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* right = new QVBoxLayout;
+    right->addWidget(frame);
+    right->addWidget(breaksGroup);
+    right->addStretch();
+    right->addLayout(buttons);
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left);
+    top->addLayout(right);
+}
+
+SpinField* AreaParamsDialog::Field(const char* parameterName) const {
+    for (const auto& [parameter, field] : fields_)
+        if (std::string_view(parameter->Name) == parameterName) return field;
+    return nullptr;
+}
+
+void AreaParamsDialog::LoadFrom(const RoomEngine& engine) {
+    const RoomParameters values = RoomParameters::From(engine);
+    loading_ = true;
+    for (auto& [parameter, field] : fields_)
+        field->SetValue(values.*(parameter->Member));
+    for (int k = 0; k < kBreakPointCount; ++k)
+        cbBreaks_->item(k)->setCheckState(engine.BreakPoints[k].Enabled ? Qt::Checked
+                                                                        : Qt::Unchecked);
+    loading_ = false;
+    // The values were set one by one, some of them invalid together with the others still
+    // old; the label and the picture follow the complete set.
+    RoomChanged();
+    SpeedChanged();
+}
+
+RoomParameters AreaParamsDialog::Parameters() const {
+    RoomParameters p;
+    for (const auto& [parameter, field] : fields_)
+        p.*(parameter->Member) = field->Value();
+    return p;
+}
+
+std::array<bool, kBreakPointCount> AreaParamsDialog::Breaks() const {
+    std::array<bool, kBreakPointCount> checked{};
+    for (int k = 0; k < kBreakPointCount; ++k)
+        checked[k] = cbBreaks_->item(k)->checkState() == Qt::Checked;
+    return checked;
+}
+
+bool AreaParamsDialog::TextsAreNumbers() const {
+    // In the order of the checks' table, which is the order of RoomParameterFields().
+    for (const RoomParameterField& parameter : RoomParameterFields()) {
+        Extended value;
+        if (!numtext::TryReadReal(Field(parameter.Name)->Editor()->text().toStdString(), value))
+            return false;
+    }
+    return true;
+}
+
+bool AreaParamsDialog::InputValid() const {
+    return TextsAreNumbers() && Parameters().Valid();
+}
+
+void AreaParamsDialog::RoomChanged() {
+    if (loading_ || !InputValid()) return;
+    shown_ = Parameters();
+    DrawPreview();
+}
+
+void AreaParamsDialog::SpeedChanged() {
+    if (loading_ || !InputValid()) return;
+    const RoomParameters p = Parameters();
+    lbInflowSpeed_->setText(QString::fromStdString(numtext::FormatFixed(
+        static_cast<Extended>(p.ExhaustSpeed) / p.InflowWidth * p.ExhaustWidth, 5, 6)));
+}
+
+void AreaParamsDialog::DrawPreview() {
+    preview_.Draw(previewCanvas_, shown_, Breaks());
+    image1_->update();
+}
+
+void AreaParamsDialog::PreviewClicked(Qt::MouseButton button) {
+    if (button == Qt::LeftButton)
+        preview_.Scale /= 1.1;
+    else if (button == Qt::RightButton)
+        preview_.Scale *= 1.1;
+    else
+        return;
+    DrawPreview();
+}
+
+void AreaParamsDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    RoomChanged();
+    DrawPreview();
+}
+
+void AreaParamsDialog::TryAccept() {
+    if (!TextsAreNumbers()) {
+        dialogs_.ShowMessage(QString::fromUtf8(kParameterTextError));
+        return;
+    }
+    if (!Parameters().Valid()) {
+        dialogs_.ShowMessage(QString::fromUtf8(kParameterValueError));
+        return;
+    }
+    if (dialogs_.Confirm(QStringLiteral("Изменение конфигурации области приведет к потере\n"
+                                        "несохраненных результатов моделирования.\n"
+                                        "Продолжить?")))
+        accept();
+}

@@ -1,0 +1,38 @@
+#pragma once
+/// Qt Test of the room flow's windows: the main window, the configuration dialog, the pulsation
+/// dialogs and the about box, driven through their controls. Run with QT_QPA_PLATFORM=offscreen.
+
+#include <QObject>
+
+class RoomflowAppTest : public QObject {
+    Q_OBJECT
+  private slots:
+    // Configuration dialog
+    void areaParamsRefusesBadInput_data();
+    void areaParamsRefusesBadInput();
+    void areaParamsConfirmsBeforeAccepting();
+    void areaParamsCancelRunsNoCheck();
+    void areaParamsInflowSpeedFollowsValidInput();
+    void areaParamsPreviewShowsRoomAndMarkers();
+    void areaParamsPreviewScalesWithMouseButtons();
+    void areaParamsPreviewKeepsLastValidPicture();
+
+    // Pulsation set-up dialog
+    void pulsationSetupRefusesMissingCoordinates();
+    void pulsationSetupUncheckedAcceptsAnything();
+    void pulsationSetupShowsEngineSettings();
+    void pulsationSetupBrowsesForFile();
+
+    // Pulsation viewer
+    void viewerShowsMeansAndFluctuations();
+    void viewerSwitchesPoints();
+    void viewerRefusesUnusableFiles_data();
+    void viewerRefusesUnusableFiles();
+    void axisValueTexts_data();
+    void axisValueTexts();
+    void axisScalesCoverTheData_data();
+    void axisScalesCoverTheData();
+
+    // About box
+    void aboutBoxTexts();
+};

@@ -1,0 +1,5 @@
+#include <QTest>
+
+#include "RoomflowAppTest.h"
+
+QTEST_MAIN(RoomflowAppTest)

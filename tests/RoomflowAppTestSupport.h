@@ -1,0 +1,25 @@
+#pragma once
+/// Helpers of the room flow window tests.
+
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "platform/SpinField.h"
+
+/// The child of `parent` with that object name; fails the test (by a null) when missing.
+template <class T>
+T* Child(const QWidget& parent, const char* name) {
+    return parent.findChild<T*>(QString::fromUtf8(name));
+}
+
+/// Types `text` into a spin field as the user would: the value follows the text as typed.
+inline void TypeInto(SpinField* field, const QString& text) {
+    field->Editor()->setText(text);
+}
+
+/// Runs `answer` once inside the next modal dialog's event loop, after `trigger` opened it. A
+/// dialog still open two seconds later is rejected, so that a wrong answer fails instead of
+/// hanging the test. Returns whether a modal dialog was answered.
+bool AnswerModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& answer);
