@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -16,6 +18,13 @@
 #include "roomflow/engine/RoomParameters.h"
 #include "roomflow/engine/RoomPulsation.h"
 #include "roomflow/engine/RoomTexts.h"
+
+#ifdef ROOMFLOW_CLI_RENDER
+#include <QGuiApplication>
+
+#include "platform/QtCanvas.h"
+#include "roomflow/engine/RoomScene.h"
+#endif
 
 namespace {
 
@@ -241,6 +250,91 @@ int CommandPulsation(const std::string& file, int point, bool csv) {
     return 0;
 }
 
+#ifdef ROOMFLOW_CLI_RENDER
+// --- render: the main window's picture as a PNG ---
+
+struct RenderOptions {
+    std::string in, png, size = "690x409", scale = "120", origin, vortexSize = "1";
+    std::vector<std::string> flowLines;
+    bool noAxes = false, noFree = false, fixed = false;
+};
+
+/// The parts of `text` between separators.
+std::vector<std::string> SplitText(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + 1)
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+/// The picture size "WxH", each side 1 … 8192 pixels.
+std::pair<int, int> ParseSize(const std::string& text) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) throw UsageError("--size takes WIDTHxHEIGHT, e.g. 690x409");
+    const int width = ParseInteger(text.substr(0, x)), height = ParseInteger(text.substr(x + 1));
+    if (width < 1 || height < 1 || width > 8192 || height > 8192)
+        throw UsageError("--size takes sides of 1 … 8192 pixels");
+    return {width, height};
+}
+
+/// A flow line start "X,Y,STEP,MAXLEN"; with decimal commas the four numbers are separated by
+/// semicolons instead.
+std::array<double, 4> ParseFlowLine(const std::string& text) {
+    const std::vector<std::string> parts =
+        SplitText(text, text.find(';') != std::string::npos ? ';' : ',');
+    if (parts.size() != 4)
+        throw UsageError("--flowline takes X,Y,STEP,MAXLEN (or X;Y;STEP;MAXLEN)");
+    return {ParseReal(parts[0]), ParseReal(parts[1]), ParseReal(parts[2]), ParseReal(parts[3])};
+}
+
+int CommandRender(const RenderOptions& o, char* argv0) {
+    const auto [width, height] = ParseSize(o.size);
+    RoomView view;
+    view.Scale = ParseReal(o.scale);
+    if (!(view.Scale > 0) || !std::isfinite(view.Scale))
+        throw UsageError("--scale takes a positive number of pixels per metre");
+    view.OriginX = 40;
+    view.OriginY = height - 20;
+    if (!o.origin.empty()) {
+        const std::vector<std::string> xy = SplitText(o.origin, ',');
+        if (xy.size() != 2) throw UsageError("--origin takes X,Y in pixels");
+        view.OriginX = ParseInteger(xy[0]);
+        view.OriginY = ParseInteger(xy[1]);
+    }
+    const int vortexSize = ParseInteger(o.vortexSize);
+    if (vortexSize < 1 || vortexSize > 3) throw UsageError("--vortex-size takes 1, 2 or 3");
+    std::vector<std::array<double, 4>> starts;
+    for (const std::string& text : o.flowLines)
+        starts.push_back(ParseFlowLine(text));
+
+    RoomEngine engine;
+    StderrReporter reporter;
+    engine.Reporter = &reporter;
+    Prepare(engine, o.in);
+    try {
+        for (const auto& [x, y, step, maxLen] : starts)
+            engine.BuildFlowLine(x, y, step, maxLen);
+    } catch (const InvalidInput& e) {
+        throw UsageError(e.what());
+    }
+
+    // Text needs a GUI application for its fonts, but no display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char* qtArgv[] = {argv0, nullptr};
+    QGuiApplication application(qtArgc, qtArgv);
+    QtCanvas canvas(width, height);
+    RoomScene scene(engine);
+    scene.VortexSize = vortexSize;
+    scene.DrawArea(canvas, view, !o.noAxes, !o.noFree, o.fixed);
+    if (!canvas.SavePng(QString::fromStdString(o.png)))
+        throw std::runtime_error("cannot write the picture " + o.png);
+    return 0;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -283,6 +377,25 @@ int main(int argc, char** argv) {
     cmdPulse->add_option("--point", pulsePoint, "point number, from 1 (default 1)");
     cmdPulse->add_flag("--csv", pulseCsv, "print t,du,dv rows instead");
 
+#ifdef ROOMFLOW_CLI_RENDER
+    RenderOptions render;
+    CLI::App* cmdRender = app.add_subcommand(
+        "render", "draw the window's picture of the initial or loaded state into a PNG");
+    cmdRender->add_option("--in", render.in, "vortex file");
+    cmdRender->add_option("--png", render.png, "PNG file to write")->required();
+    cmdRender->add_option("--size", render.size, "picture size WIDTHxHEIGHT (default 690x409)");
+    cmdRender->add_option("--scale", render.scale, "pixels per metre (default 120)");
+    cmdRender->add_option("--origin", render.origin,
+                          "pixel of the room origin X,Y (default 40,HEIGHT-20)");
+    cmdRender->add_option("--vortex-size", render.vortexSize,
+                          "free vortex marks 1 … 3 (default 1)");
+    cmdRender->add_flag("--no-axes", render.noAxes, "leave out the coordinate axes");
+    cmdRender->add_flag("--no-free", render.noFree, "leave out the free vortices");
+    cmdRender->add_flag("--fixed", render.fixed, "draw the attached vortices");
+    cmdRender->add_option("--flowline", render.flowLines,
+                          "trace a flow line X,Y,STEP,MAXLEN first (repeatable)");
+#endif
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -294,6 +407,9 @@ int main(int argc, char** argv) {
         if (*cmdInfo) return CommandInfo(infoIn);
         if (*cmdLine) return CommandFlowLine(lineArgs, lineIn);
         if (*cmdPulse) return CommandPulsation(pulseFile, pulsePoint, pulseCsv);
+#ifdef ROOMFLOW_CLI_RENDER
+        if (*cmdRender) return CommandRender(render, argv[0]);
+#endif
     } catch (const UsageError& e) {
         std::cerr << "roomflow-cli: " << e.what() << '\n';
         return 2;

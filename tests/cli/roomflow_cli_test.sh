@@ -64,5 +64,29 @@ check "damaged file exits 1" status_is $st 1
 "$cli" pulsation cut.evt >/dev/null 2>&1; st=$?
 check "damaged pulsation file exits 1" status_is $st 1
 
+# render exists only in builds with the Qt drawing surface.
+if "$cli" --help 2>/dev/null | grep -q "^  render "; then
+  png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
+  "$cli" render --png room.png 2>/dev/null; st=$?
+  check "render exits 0" status_is $st 0
+  check "render writes a PNG" status_is "$(head -c 8 room.png | od -An -c | tr -d ' ')" '211PNG\r\n032\n'
+  check "render default size" status_is "$(png_size room.png)" 690x409
+  "$cli" render --in short.evt --png run.png --size 300x200 --scale 62,5 --origin 20,180 \
+    --fixed --vortex-size 2 --flowline "0.1,0.005,0.005,0.2" --flowline "2;1,5;0,01;0,5" 2>/dev/null; st=$?
+  check "render of a loaded state exits 0" status_is $st 0
+  check "render size option" status_is "$(png_size run.png)" 300x200
+  for bad in "--size 690" "--size 0x409" "--size 690x40a" "--scale 0" "--scale abc" \
+             "--origin 40" "--vortex-size 4" "--flowline 1,1,0.01" "--flowline 1,1,0,1"; do
+    # shellcheck disable=SC2086
+    "$cli" render --png bad.png $bad >/dev/null 2>&1; st=$?
+    check "render $bad exits 2" status_is $st 2
+  done
+  check "bad usage writes no picture" test ! -e bad.png
+  "$cli" render --in cut.evt --png cut.png >/dev/null 2>&1; st=$?
+  check "render of a damaged file exits 1" status_is $st 1
+  "$cli" render --png missing-dir/x.png >/dev/null 2>&1; st=$?
+  check "render to an unwritable place exits 1" status_is $st 1
+fi
+
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]

@@ -1,0 +1,69 @@
+#pragma once
+/// The picture of the room: frame, coordinate axes, walls with their openings, free and attached
+/// vortices and the stored flow lines, drawn on the abstract Canvas (no GUI toolkit here).
+
+#include <array>
+#include <cstdint>
+
+#include "core/Canvas.h"
+#include "core/Records.h"
+#include "roomflow/engine/FlowLineDrawer.h"
+#include "roomflow/engine/RoomEngine.h"
+
+/// The view mapping: pixels per metre and the pixel of the room origin.
+struct RoomView {
+    double Scale = 120;
+    int OriginX = 40;
+    int OriginY = 389;  ///< the drawing area's height (409) - 20
+};
+
+/// Draws the engine's state. The view is the one of the last full redraw (DrawArea); the partial
+/// redraws and the pixel mapping use it until the next one.
+class RoomScene {
+  public:
+    explicit RoomScene(const RoomEngine& engine);
+
+    /// Size of the free vortex marks, 1..3: a single pixel, a 3x3 or a 4x4 circle. Any other
+    /// value draws no free vortex.
+    int VortexSize = 1;
+
+    /// Full redraw into `canvas` (already sized to the drawing area): white picture with a black
+    /// frame, the axes when asked, the room outline, the free and the attached vortices when
+    /// asked, and always the stored flow lines. Keeps `view` for the other drawing routines.
+    void DrawArea(Canvas& canvas, const RoomView& view, bool drawAxes, bool drawFree,
+                  bool drawFixed);
+    /// Erases the room's interior (ErasePolygon), then draws the free vortex marks in red. The
+    /// walls, axes and attached vortices outside the interior stay as they were.
+    void DrawFreeVortexes(Canvas& canvas) const;
+    /// Blue circles (4x4 pixels, white inside) at the attached vortices.
+    void DrawFixedVortexes(Canvas& canvas) const;
+    /// All stored flow lines, blue.
+    void DrawFlowLines(Canvas& canvas) const;
+
+    /// The pixel of a room point under the last view: (round(x*Scale) + OriginX,
+    /// OriginY - round(y*Scale)), rounding halves to even; y grows upwards in the room and
+    /// downwards on the screen.
+    PixelPoint ToPixel(TRealPoint p) const;
+    /// The room's interior minus the ledge, one pixel inside the walls (8 corners), as computed
+    /// by the last full redraw.
+    const std::array<PixelPoint, 8>& ErasePolygon() const { return erasePolygon_; }
+    const RoomView& View() const { return view_; }
+
+    /// Tick spacing in metres for a scale (pixels per metre): round(600/scale)/10, at least 0.1;
+    /// 0.5 at the initial 120 px/m.
+    static double TickStep(double scale);
+
+  private:
+    /// round(v*Scale) under the last view, halves to even.
+    int64_t Scaled(Extended v) const;
+    void DrawFrame(Canvas& canvas) const;
+    void DrawAxes(Canvas& canvas) const;
+    /// A tick label: the value with one decimal, black on white, its top-left corner at (x, y).
+    void DrawTickLabel(Canvas& canvas, int x, int y, Extended value) const;
+    void DrawOutline(Canvas& canvas) const;
+    void ComputeErasePolygon();
+
+    const RoomEngine& engine_;
+    RoomView view_;
+    std::array<PixelPoint, 8> erasePolygon_{};
+};
