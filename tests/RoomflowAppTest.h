@@ -7,6 +7,25 @@
 class RoomflowAppTest : public QObject {
     Q_OBJECT
   private slots:
+    // Main window
+    void mainWindowInitialState();
+    void startRunUpdatesLabelsAndButtons();
+    void stopThenContinueMatchesOneRun();
+    void continueKeepsTheOldestVortices();
+    void failedCommandShowsErrorAndGoesOn_data();
+    void failedCommandShowsErrorAndGoesOn();
+    void noSecondRunInsideARun();
+    void closingDuringARunClosesAfterItsStep();
+    void zoomPanAndRestoreTheView();
+    void flowLinesAndDrawingOptions();
+    void saveAndLoadThroughFileDialogs();
+    void loadFillsRunFields_data();
+    void loadFillsRunFields();
+    void refusedLoadChangesNothing();
+    void informationReportInAMessageBox();
+    void configurationCommandAppliesOnlyOnOk();
+    void pulsationCommandsRecordAndChart();
+
     // Configuration dialog
     void areaParamsRefusesBadInput_data();
     void areaParamsRefusesBadInput();

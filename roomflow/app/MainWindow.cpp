@@ -1,0 +1,305 @@
+#include "roomflow/app/MainWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <cmath>
+
+#include "platform/NumberFields.h"
+#include "platform/NumberText.h"
+#include "platform/QtUserDialogs.h"
+#include "roomflow/app/AboutDialog.h"
+#include "roomflow/app/AreaParamsDialog.h"
+#include "roomflow/app/CanvasView.h"
+#include "roomflow/app/PulsateParamDialog.h"
+#include "roomflow/app/ViewPulsateDialog.h"
+#include "roomflow/engine/RoomTexts.h"
+
+namespace {
+
+std::filesystem::path LocalPath(const QString& fileName) {
+    return QFile::encodeName(fileName).toStdString();
+}
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent),
+      dialogs_(dialogs),
+      reporter_(dialogs),
+      canvas_(kPaintWidth, kPaintHeight),
+      scene_(std::make_unique<RoomScene>(engine_)) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Тарус-КИРС. Комната Тавек"));
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    engine_.Observer = this;
+    engine_.Reporter = &reporter_;
+    BuildControls();
+    BuildMenu();
+    // The client area is 955 x 516 below the menu, or what the controls need in the font of the
+    // platform when that is more; the drawing area always keeps its full size.
+    const QSize needed = sizeHint();
+    setFixedSize(std::max(955, needed.width()),
+                 std::max(516 + menuBar()->sizeHint().height(), needed.height()));
+
+    // The other windows of the program, in the order the program creates them.
+    about_ = new AboutDialog(this);
+    pulsateParams_ = new PulsateParamDialog(dialogs_, this);
+    viewPulsate_ = new ViewPulsateDialog(dialogs_, this);
+    areaParams_ = new AreaParamsDialog(dialogs_, this);
+
+    RunCommand(dialogs_, [this] {
+        engine_.BuildArea();
+        Redraw();
+        for (TBreakPoint& b : engine_.BreakPoints)
+            b.Enabled = true;
+    });
+}
+
+MainWindow::~MainWindow() {
+    engine_.Observer = nullptr;
+    engine_.Reporter = nullptr;
+}
+
+RoomView MainWindow::View() const {
+    return {static_cast<double>(scale_), originX_, originY_};
+}
+
+void MainWindow::UpdateStatus() {
+    statusPanel_->setText(Text(engine_.StatusText));
+}
+
+void MainWindow::Redraw() {
+    scene_->DrawArea(canvas_, View(), cbDrawAxes_->isChecked(), cbDrawFreeVortexes_->isChecked(),
+                     cbDrawFixedVortexes_->isChecked());
+    UpdateStatus();
+    paintBox1_->repaint();
+}
+
+// --- Runs ---------------------------------------------------------------------------------------
+
+void MainWindow::StartCommand() {
+    RunSimulation(false);
+}
+
+void MainWindow::ContinueCommand() {
+    RunSimulation(true);
+}
+
+void MainWindow::RunSimulation(bool continuing) {
+    // A click that came through the message processing of a run that is just ending.
+    if (running_) return;
+    running_ = true;
+    RunCommand(dialogs_, [&] {
+        pulsateParams_->ApplyTo(engine_);
+        Redraw();
+        if (continuing) {
+            // A smaller maximum drops the newest free vortices, keeping the oldest.
+            const int maxFree = ReadIntegerField(edMaxFreeVortex_);
+            if (maxFree >= 0 && maxFree < engine_.FreeVortexCount)
+                engine_.FreeVortexCount = maxFree;
+        }
+        SetRunState(true);
+        if (!continuing) {
+            lbTime_->setText(Text(ElapsedTimeText(0)));
+            lbVortexCount_->setText(Text(FreeVortexCountText(0)));
+        }
+        const double dt = ReadRealField(edDt_);
+        const double maxTime = ReadRealField(edMaxTime_);
+        const int maxFree = ReadIntegerField(edMaxFreeVortex_);
+        if (continuing)
+            engine_.Run(maxFree, engine_.FreeVortexCount, dt, maxTime, engine_.CurTime);
+        else
+            engine_.Run(maxFree, 0, dt, maxTime, 0);
+    });
+    // Also after a failed command: the buttons are left as after a run, never stuck.
+    running_ = false;
+    SetRunState(false);
+    UpdateStatus();
+    if (closePending_) close();
+}
+
+void MainWindow::SetRunState(bool running) {
+    btnStart_->setEnabled(!running);
+    btnContinue_->setEnabled(!running);
+    btnStop_->setEnabled(running);
+    for (QWidget* control :
+         {static_cast<QWidget*>(button2_), static_cast<QWidget*>(btnEraseFlowLines_)})
+        control->setEnabled(!running);
+    for (QAction* command : {miLoad_, miInformation_, miConfiguration_, miPulsationSetup_})
+        command->setEnabled(!running);
+}
+
+void MainWindow::StopCommand() {
+    engine_.StopFlag = true;
+    // Start and Continue come back when the run has ended, right after its current step.
+    btnStop_->setEnabled(false);
+}
+
+void MainWindow::AfterStep() {
+    scene_->DrawFreeVortexes(canvas_);
+    paintBox1_->repaint();
+    lbTime_->setText(Text(ElapsedTimeText(engine_.CurTime)));
+    lbVortexCount_->setText(Text(FreeVortexCountText(engine_.FreeVortexCount)));
+    lbTime_->repaint();
+    lbVortexCount_->repaint();
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        // The run ends after its current step and the window closes then.
+        engine_.StopFlag = true;
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+// --- The picture --------------------------------------------------------------------------------
+
+void MainWindow::ZoomIn() {
+    scale_ = scale_ * 1.1L;
+    Redraw();
+}
+
+void MainWindow::ZoomOut() {
+    scale_ = scale_ / 1.1L;
+    Redraw();
+}
+
+void MainWindow::RestorePosition() {
+    scale_ = kInitialScale;
+    originX_ = kInitialOriginX;
+    originY_ = kInitialOriginY;
+    Redraw();
+}
+
+void MainWindow::MousePressed(QPoint position) {
+    dragging_ = true;
+    dragPosition_ = position;
+}
+
+void MainWindow::MouseMoved(QPoint position) {
+    if (!dragging_) return;
+    originX_ += position.x() - dragPosition_.x();
+    originY_ += position.y() - dragPosition_.y();
+    dragPosition_ = position;
+    Redraw();
+}
+
+void MainWindow::FlowLineCommand() {
+    RunCommand(dialogs_, [this] {
+        const double x = ReadRealField(edX_);
+        const double y = ReadRealField(edY_);
+        const double step = ReadRealField(edStep_);
+        const double maxLen = ReadRealField(edMaxLen_);
+        FlowLineDrawer drawer(*scene_, {&canvas_});
+        engine_.BuildFlowLine(x, y, step, maxLen, &drawer);
+        paintBox1_->repaint();
+    });
+}
+
+void MainWindow::EraseFlowLinesCommand() {
+    RunCommand(dialogs_, [this] {
+        engine_.EraseFlowLines();
+        Redraw();
+    });
+}
+
+// --- Files and reports --------------------------------------------------------------------------
+
+void MainWindow::LoadCommand() {
+    RunCommand(dialogs_, [this] {
+        FileDialogRequest request;
+        request.Title = QStringLiteral("Загрузить данные");
+        request.Filters = {QStringLiteral("Файлы с вихрями (*.vrt,*.evt)|*.vrt; *.evt")};
+        request.DefaultExtension = QStringLiteral("evt");
+        const QString name = dialogs_.OpenFileName(request);
+        if (!name.isEmpty()) {
+            engine_.LoadVortexFile(LocalPath(name));
+            Redraw();
+            lbTime_->setText(Text(ElapsedTimeText(engine_.CurTime)));
+            lbVortexCount_->setText(Text(FreeVortexCountText(engine_.FreeVortexCount)));
+            const int64_t wholeSeconds = TruncToInt(engine_.CurTime) + 1;
+            edMaxTime_->setText(Text(numtext::FormatInteger(wholeSeconds)));
+            // A step count beyond the integers is shown as it is, for the run to refuse.
+            const Extended steps =
+                std::nearbyintl(static_cast<Extended>(wholeSeconds) / engine_.Dt);
+            edMaxFreeVortex_->setText(Text(std::fabs(steps) < 9e18L
+                                               ? numtext::FormatInteger(RoundHalfEven(steps))
+                                               : numtext::FormatGeneral(steps)));
+            edDt_->setText(Text(numtext::FormatGeneral(engine_.Dt)));
+        }
+        btnContinue_->setEnabled(true);
+    });
+}
+
+void MainWindow::SaveCommand() {
+    RunCommand(dialogs_, [this] {
+        FileDialogRequest request;
+        request.Title = QStringLiteral("Сохранить данные");
+        request.Filters = {QStringLiteral("Расширенные файлы с вихрями (*.evt)|*.evt")};
+        request.DefaultExtension = QStringLiteral("evt");
+        const QString name = dialogs_.SaveFileName(request);
+        if (!name.isEmpty())
+            engine_.SaveVortexFile(LocalPath(WithDefaultExtension(name, request.DefaultExtension)));
+    });
+}
+
+void MainWindow::InformationCommand() {
+    RunCommand(dialogs_, [this] {
+        // The report separates its lines by carriage returns; Qt's boxes break at '\n'.
+        QString report = Text(engine_.InformationReport());
+        report.replace(u'\r', u'\n');
+        dialogs_.ShowMessage(report);
+    });
+}
+
+// --- Dialogs ------------------------------------------------------------------------------------
+
+void MainWindow::ConfigurationCommand() {
+    RunCommand(dialogs_, [this] {
+        areaParams_->LoadFrom(engine_);
+        if (areaParams_->exec() != QDialog::Accepted) return;
+        areaParams_->Parameters().ApplyTo(engine_);
+        const auto breaks = areaParams_->Breaks();
+        for (int k = 0; k < kBreakPointCount; ++k)
+            engine_.BreakPoints[k].Enabled = breaks[k];
+        engine_.FreeVortexCount = 0;
+        engine_.CurTime = 0;
+        lbTime_->setText(QStringLiteral("Прошло времени: "));
+        lbVortexCount_->setText(QStringLiteral("Свободных вихрей: "));
+        btnContinue_->setEnabled(false);
+        engine_.BuildArea();
+        Redraw();
+    });
+}
+
+void MainWindow::PulsationSetupCommand() {
+    RunCommand(dialogs_, [this] {
+        if (pulsateParams_->exec() == QDialog::Accepted)
+            pulsateParams_->ApplyTo(engine_);
+        else
+            pulsateParams_->LoadFrom(engine_);
+    });
+}
+
+void MainWindow::PulsationViewerCommand() {
+    viewPulsate_->exec();
+}
+
+void MainWindow::AboutCommand() {
+    about_->exec();
+}
