@@ -39,21 +39,9 @@ bool SameState(const RoomEngine& a, const RoomEngine& b) {
 }
 
 /// Runs `steps` steps (or to the end time) and returns the seconds taken.
-class StepLimit : public RoomRunObserver {
-  public:
-    StepLimit(RoomEngine& e, int steps) : engine_(e), left_(steps) {}
-    void AfterStep() override {
-        if (--left_ == 0) engine_.StopFlag = true;
-    }
-
-  private:
-    RoomEngine& engine_;
-    int left_;
-};
-
 double TimedRun(RoomEngine& e, int maxFree, int freeCount, double maxTime, double start,
                 int steps = 0) {
-    StepLimit limit(e, steps);
+    StopAfterSteps limit(e.StopFlag, steps);
     e.Observer = steps > 0 ? &limit : nullptr;
     const auto t0 = Clock::now();
     e.Run(maxFree, freeCount, 0.005, maxTime, start);

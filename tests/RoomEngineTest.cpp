@@ -92,16 +92,9 @@ class TempDir {
 };
 
 /// Stops the run after a given number of steps.
-class StopAfter : public RoomRunObserver {
+class StopAfter : public StopAfterSteps {
   public:
-    StopAfter(RoomEngine& e, int steps) : engine_(e), left_(steps) {}
-    void AfterStep() override {
-        if (--left_ == 0) engine_.StopFlag = true;
-    }
-
-  private:
-    RoomEngine& engine_;
-    int left_;
+    StopAfter(RoomEngine& e, int steps) : StopAfterSteps(e.StopFlag, steps) {}
 };
 
 }  // namespace

@@ -36,6 +36,19 @@ class RoomRunObserver {
     virtual void AfterStep() {}
 };
 
+/// Stops a run after a given number of steps, as a user pressing Stop would.
+class StopAfterSteps : public RoomRunObserver {
+  public:
+    StopAfterSteps(bool& stopFlag, int steps) : stopFlag_(stopFlag), left_(steps) {}
+    void AfterStep() override {
+        if (--left_ == 0) stopFlag_ = true;
+    }
+
+  private:
+    bool& stopFlag_;
+    int left_;
+};
+
 /// Receives the points of a flow line as it is traced, to draw it at once.
 class FlowLineSink {
   public:
