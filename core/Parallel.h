@@ -4,7 +4,7 @@
 
 #include <cfenv>
 
-inline constexpr int kCheckedFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+#include "core/FaultFlags.h"
 
 /// Calls body(i) for i = 0 .. count-1 on up to `threads` threads, handing out small chunks as
 /// threads become free (the items' costs vary). Each body must only write to what belongs to its

@@ -412,6 +412,22 @@ TEST(RoomFlowLines, Tracing) {
     EXPECT_EQ(still.engine.FlowLines.back().size(), 1u);
 }
 
+TEST(RoomFlowLines, ArithmeticFaultsEndTheCommand) {
+    // A vortex so far away that its distance overflows: the velocity there is undefined.
+    FreshRoom room;
+    RoomEngine& e = room.engine;
+    RecordingReporter reporter;
+    e.Reporter = &reporter;
+    e.Vortexes[3] = {{1e3000L, 0}, 0.5};
+    EXPECT_THROW(e.BuildFlowLine(1, 1, 0.005, 0.01), ArithmeticFault);
+    EXPECT_EQ(e.FlowLineCount, 0);  // nothing kept
+    EXPECT_FALSE(reporter.messages.empty());
+    EXPECT_THROW(e.InformationReport(), ArithmeticFault);
+    // The next command starts afresh.
+    e.Vortexes[3] = {{e.CalcPoints[3].P.X, 3}, 0};
+    EXPECT_NO_THROW(e.InformationReport());
+}
+
 TEST(RoomFlowLines, InformationReportAfterStartUp) {
     FreshRoom room;
     std::string expected;

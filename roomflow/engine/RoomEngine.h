@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FaultFlags.h"
 #include "core/Kernels.h"
 #include "core/Records.h"
 #include "core/Reporter.h"
@@ -55,12 +56,6 @@ class FlowLineSink {
     virtual ~FlowLineSink() = default;
     virtual void MoveTo(TRealPoint p) = 0;
     virtual void LineTo(TRealPoint p) = 0;
-};
-
-/// A floating-point fault (invalid operation, division by zero, overflow) during a command.
-class ArithmeticFault : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
 };
 
 /// Input that a command cannot work with (a time step <= 0, a flow line step <= 0 ...).

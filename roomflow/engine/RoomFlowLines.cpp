@@ -15,6 +15,7 @@ void RoomEngine::BuildFlowLine(double X, double Y, double Step, double MaxLen, F
         throw InvalidInput("Шаг построения линии тока должен быть больше нуля");
     if (!std::isfinite(X) || !std::isfinite(Y) || std::isnan(MaxLen))
         throw InvalidInput("Координаты начала линии тока заданы некорректно");
+    ClearFaults();
     TRealPointArray line;
     line.reserve(100);
     TRealPoint P{X, Y};
@@ -44,6 +45,7 @@ void RoomEngine::BuildFlowLine(double X, double Y, double Step, double MaxLen, F
         line.push_back(P);
     }
     FlushMessages();
+    ThrowIfFaulted();  // a line through undefined velocities is not kept
     FlowLines.push_back(std::move(line));
     FlowLineCount = static_cast<int32_t>(FlowLines.size());
 }
@@ -54,6 +56,7 @@ void RoomEngine::EraseFlowLines() {
 }
 
 std::string RoomEngine::InformationReport() const {
+    ClearFaults();
     std::string text;
     const Extended dx = static_cast<Extended>(RoomWidth) / 10;
     for (Extended x = dx / 2; x < RoomWidth; x = x + dx) {
@@ -78,5 +81,6 @@ std::string RoomEngine::InformationReport() const {
             "\rСумма циркуляций свободных вихрей = " + numtext::FormatFixed(free, 6, 8) +
             "\rСумма циркуляций всех вихрей = " + numtext::FormatFixed(free + attached, 6, 8);
     FlushMessages();
+    ThrowIfFaulted();
     return text;
 }

@@ -24,12 +24,6 @@ int SignOf(double v) {
     return (v > 0) - (v < 0);
 }
 
-std::string FaultText(int flags) {
-    if (flags & FE_DIVBYZERO) return "Floating point division by zero";
-    if (flags & FE_OVERFLOW) return "Floating point overflow";
-    return "Invalid floating point operation";
-}
-
 }  // namespace
 
 bool RoomEngine::WallReach::Misses(TRealPoint p, TRealPoint q) const {
@@ -109,7 +103,7 @@ void RoomEngine::BeginRun(int MaxFree, int FreeCount, double ADt, double AMaxTim
     if (UsePulsation && (PulsePointCnt < 1 || PulsePointCnt > static_cast<int>(PulsePoints.size())))
         throw InvalidInput("Не заданы точки для расчета пульсаций");
 
-    std::feclearexcept(FE_ALL_EXCEPT);
+    ClearFaults();
     TakeSnapshot();
     running_ = true;
     try {
@@ -203,12 +197,10 @@ void RoomEngine::RestoreSnapshot() {
 }
 
 void RoomEngine::CheckFaults() {
-    const int raised = std::fetestexcept(kCheckedFaults);
-    if (!raised) return;
-    std::feclearexcept(FE_ALL_EXCEPT);
+    if (!std::fetestexcept(kCheckedFaults)) return;
     FlushMessages();
     RestoreSnapshot();
-    throw ArithmeticFault(FaultText(raised));
+    ThrowIfFaulted();
 }
 
 void RoomEngine::FillSysMatr() {

@@ -1,0 +1,36 @@
+#pragma once
+/// Floating-point faults are not masked in the computations' semantics: an invalid operation, a
+/// division by zero or an overflow ends the command that raised it. The flags are checked after
+/// every step of a run and at the end of every command.
+
+#include <cfenv>
+#include <stdexcept>
+#include <string>
+
+inline constexpr int kCheckedFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+/// A floating-point fault during a command.
+class ArithmeticFault : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The message of an error box for the raised flags.
+inline std::string FaultText(int flags) {
+    if (flags & FE_DIVBYZERO) return "Floating point division by zero";
+    if (flags & FE_OVERFLOW) return "Floating point overflow";
+    return "Invalid floating point operation";
+}
+
+/// Forgets the flags raised before a command.
+inline void ClearFaults() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+/// Ends the command with ArithmeticFault when a checked flag was raised since ClearFaults.
+inline void ThrowIfFaulted() {
+    const int raised = std::fetestexcept(kCheckedFaults);
+    if (!raised) return;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    throw ArithmeticFault(FaultText(raised));
+}
