@@ -20,6 +20,14 @@ constexpr TRealPoint kUnitY{0, 1};
 /// How far beyond the inner edge of a wall band a vortex shed at a moving point starts, m.
 constexpr Extended kShedClearance = 0.001L;
 
+/// Beyond this distance from the origin (m) the roundings of the crossing test could exceed its
+/// tolerance, so a wall is never passed over there.
+constexpr Extended kWallReachBound = 1000;
+
+bool Near(Extended v) {
+    return std::fabs(v) < kWallReachBound;
+}
+
 int SignOf(double v) {
     return (v > 0) - (v < 0);
 }
@@ -27,11 +35,7 @@ int SignOf(double v) {
 }  // namespace
 
 bool RoomEngine::WallReach::Misses(TRealPoint p, TRealPoint q) const {
-    // Far from the room the roundings of the crossing test could exceed its tolerance.
-    constexpr Extended kNear = 1000;
-    if (!Valid || !(std::fabs(p.X) < kNear && std::fabs(p.Y) < kNear && std::fabs(q.X) < kNear &&
-                    std::fabs(q.Y) < kNear))
-        return false;
+    if (!Valid || !(Near(p.X) && Near(p.Y) && Near(q.X) && Near(q.Y))) return false;
     return std::max(p.X, q.X) < MinX || std::min(p.X, q.X) > MaxX || std::max(p.Y, q.Y) < MinY ||
            std::min(p.Y, q.Y) > MaxY;
 }
@@ -58,8 +62,7 @@ std::array<RoomEngine::WallReach, kRoomRibCount> RoomEngine::WallReaches() const
         r.MinY -= grow;
         r.MaxX += grow;
         r.MaxY += grow;
-        r.Valid = std::fabs(r.MinX) < 1000 && std::fabs(r.MaxX) < 1000 &&
-                  std::fabs(r.MinY) < 1000 && std::fabs(r.MaxY) < 1000;
+        r.Valid = Near(r.MinX) && Near(r.MaxX) && Near(r.MinY) && Near(r.MaxY);
     }
     return reach;
 }
