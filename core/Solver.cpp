@@ -1,10 +1,15 @@
 #include "core/Solver.h"
 
+#include "core/Parallel.h"
+
 #include <cmath>
 #include <string>
 #include <utility>
 
 namespace {
+
+/// Below this many rows a step of the elimination is too small to share between threads.
+constexpr int kRowsWorthThreads = 64;
 
 /// Row K..N-1 with the largest |A[i][K]|; ties keep the earlier row. False when that is 0.
 template <class Element>
@@ -50,7 +55,7 @@ bool SolveGauss(TRealMatr& A, int N, TRealArray& X, MessageReporter* onZeroPivot
     return true;
 }
 
-bool GaussFactorization::Factor(const TRealMatr& A, int N) {
+bool GaussFactorization::Factor(const TRealMatr& A, int N, int threads) {
     n_ = N;
     const auto n = static_cast<size_t>(N);
     lu_.resize(n * n);
@@ -74,13 +79,15 @@ bool GaussFactorization::Factor(const TRealMatr& A, int N) {
         pivotRow_[K] = Row;
         Extended* pivot = &lu_[K * n];
         if (Row != K) std::swap_ranges(pivot, pivot + n, &lu_[Row * n]);
-        for (int i = K + 1; i < N; ++i) {
-            Extended* row = &lu_[i * n];
+        // The rows below the pivot are reduced independently of each other.
+        const int below = N - K - 1;
+        ParallelFor(below, below >= kRowsWorthThreads ? threads : 1, [&](int b) {
+            Extended* row = &lu_[(K + 1 + b) * n];
             const Extended f = -row[K] / pivot[K];
             for (int j = K + 1; j < N; ++j)
                 row[j] = f * pivot[j] + row[j];
             row[K] = f;
-        }
+        });
     }
     ok_ = true;
     zeroPivotColumn_ = -1;

@@ -20,8 +20,9 @@ class GaussFactorization {
   public:
     /// Factors the coefficient columns 0..N-1 of A (further columns are ignored; A is not
     /// changed). Returns false when SolveGauss would meet a zero pivot; the column is then
-    /// ZeroPivotColumn().
-    bool Factor(const TRealMatr& A, int N);
+    /// ZeroPivotColumn(). The rows of each step may be reduced on up to `threads` threads; the
+    /// result is the same for any number.
+    bool Factor(const TRealMatr& A, int N, int threads = 1);
 
     /// Solves for the right-hand side B[0..N-1] into X[0..N-1]. When the factorization failed,
     /// returns false and leaves X untouched, as SolveGauss does.

@@ -150,6 +150,22 @@ TEST(GaussFactorization, SolutionsIdenticalToSolveGauss) {
     EXPECT_GT(exchanges, 1000);  // pivoting really exchanged rows
 }
 
+TEST(GaussFactorization, SharedBetweenThreadsGivesTheSameSolution) {
+    std::mt19937_64 rng(351);
+    const int n = 200;  // large enough for the rows of the first steps to be shared
+    TRealMatr a = RandomSystem(rng, n);
+    GaussFactorization f;
+    ASSERT_TRUE(f.Factor(a, n, 2));
+    TRealArray b(n), expected(n), actual(n);
+    for (int i = 0; i < n; ++i)
+        b[i] = a[i][n];
+    TRealMatr work = a;
+    ASSERT_TRUE(SolveGauss(work, n, expected));
+    ASSERT_TRUE(f.Solve(b, actual));
+    for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(SameBits(expected[i], actual[i])) << i;
+}
+
 TEST(GaussFactorization, IgnoresColumnsBeyondTheCoefficients) {
     // The room system keeps its right-hand side in a further column; the factorization must
     // only read the N coefficient columns.

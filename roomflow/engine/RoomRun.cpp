@@ -224,7 +224,7 @@ void RoomEngine::FillSysMatr() {
     CreateRealMatr(SysMatrCopy, N + 1, N + 2);
     CopyRealMatr(SysMatr, SysMatrCopy, N + 1, N + 2);
     if (!LiteralPath) {
-        factorization_.Factor(SysMatr, N + 1);
+        factorization_.Factor(SysMatr, N + 1, Threads());
         rightSide_.resize(N + 1);
         for (int i = 0; i <= N; ++i)
             rightSide_[i] = SysMatr[i][N + 1];
