@@ -1,5 +1,7 @@
 #include "core/Kernels.h"
 
+#include "core/RoomKernelTerms.h"
+
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -7,13 +9,11 @@
 namespace room {
 namespace {
 
+using terms::Accumulate;
+using terms::Rounded;
+
 constexpr TRealPoint kUnitX{1, 0};
 constexpr TRealPoint kUnitY{0, 1};
-
-/// Stores an Extended result in a double.
-inline double Rounded(Extended v) {
-    return static_cast<double>(v);
-}
 
 /// One vortex's contribution along D at P, given the distance r between them.
 inline double Term(const TVortex& vortex, double r, Extended delta, TRealPoint P, TRealPoint D) {
@@ -27,10 +27,6 @@ inline double Term(const TVortex& vortex, double r, Extended delta, TRealPoint P
                            vortex.P.Y + ratio * (P.Y - vortex.P.Y)};
     return Rounded(static_cast<Extended>(room::VortexInfluence(moved, vortex.P, D)) * vortex.Gamma *
                    r / delta);
-}
-
-inline void Accumulate(double& sum, double term) {
-    sum = Rounded(static_cast<Extended>(sum) + term);
 }
 
 }  // namespace
@@ -51,60 +47,12 @@ double VelocityAt(std::span<const TVortex> vortexes, double H, TRealPoint P, TRe
 
 namespace {
 
-/// What the smoothed kernel needs of the core radius.
-struct CoreSetup {
-    explicit CoreSetup(double H)
-        : delta(static_cast<Extended>(H) / 2),
-          bareFrom(delta - kVortexSelfDistance),
-          // r2 above this gives a rounded distance >= bareFrom whatever the roundings (a margin
-          // of 1e-9 against errors of order 1e-16).
-          bareR2(bareFrom > 0 ? bareFrom * bareFrom * (1 + 1e-9L) : 0) {}
-    Extended delta, bareFrom, bareR2;
-};
-
-/// One pair that the fast loop does not take: near the core, or with an undefined distance.
-/// Adds the terms that Term gives, from the differences already formed; returns false, adding
-/// nothing, when the distance is not defined (the caller then forms the sum the checked way).
-template <bool kWantU, bool kWantV>
-__attribute__((noinline)) bool AddNearPair(const TVortex& vortex, Extended dx, Extended dy,
-                                           Extended r2, const CoreSetup& core, double& u,
-                                           double& v) {
-    if (!(r2 <= std::numeric_limits<Extended>::max())) return false;
-    const double r = Rounded(std::sqrt(r2));  // the distance, as DistPointAndPoint has it
-    if (r >= core.bareFrom) {
-        const Extended den = r2 * kTwoPi;
-        if constexpr (kWantU)
-            Accumulate(u,
-                       Rounded(static_cast<Extended>(Rounded((dx * 0 - dy) / den)) * vortex.Gamma));
-        if constexpr (kWantV)
-            Accumulate(v,
-                       Rounded(static_cast<Extended>(Rounded((dx - dy * 0) / den)) * vortex.Gamma));
-        return true;
-    }
-    if (r < kVortexSelfDistance) return true;  // a zero term leaves the sum as it is
-    // Inside the core, as in Term: the point moved out to the core radius, the speed there
-    // scaled down with the distance.
-    const double ratio = Rounded(core.delta / r);
-    const Extended mx = (vortex.P.X + ratio * dx) - vortex.P.X;
-    const Extended my = (vortex.P.Y + ratio * dy) - vortex.P.Y;
-    const Extended den = (mx * mx + my * my) * kTwoPi;
-    if constexpr (kWantU)
-        Accumulate(u, Rounded(static_cast<Extended>(Rounded((mx * 0 - my) / den)) * vortex.Gamma *
-                              r / core.delta));
-    if constexpr (kWantV)
-        Accumulate(v, Rounded(static_cast<Extended>(Rounded((mx - my * 0) / den)) * vortex.Gamma *
-                              r / core.delta));
-    return true;
-}
-
 /// The velocity sum of VelocityAt for D = (1, 0) and/or D = (0, 1), with the same result bit for
 /// bit, but cheaper per vortex:
 /// - outside the core the bare kernel does not use the distance, so its square root is only
 ///   taken for the few pairs near the core radius, away from the fast loop;
-/// - dx, dy and r^2 are shared by the two components. For both components together the
-///   numerators dx*0 - dy*1 and dx*1 - dy*0 are taken as -dy and dx: equal for finite
-///   differences up to the sign of a zero, which a term of zero cannot pass on to a sum (it
-///   starts at +0 and x + (+-0) = x); an infinite difference makes one of the two sums NaN;
+/// - dx, dy and r^2 are shared by the two components (see BareQuotients for the numerators; an
+///   infinite difference makes one of the two sums NaN);
 /// - the skipped vortex splits the loop instead of being tested for at every vortex.
 /// An overflow, an undefined distance or a sum that is not finite means that some distance was
 /// not defined: the sum is then formed again pair by pair with the checks and the fault report
@@ -112,41 +60,22 @@ __attribute__((noinline)) bool AddNearPair(const TVortex& vortex, Extended dx, E
 template <bool kWantU, bool kWantV>
 VelocityXY FastVelocitySum(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
                            const DistanceFaultReport* onFault) {
-    const CoreSetup core(H);
+    const terms::CoreSetup core(H);
     // Overflow is watched for during the loop alone; the flag is put back as it was after it.
     std::fexcept_t overflowBefore;
     std::fegetexceptflag(&overflowBefore, FE_OVERFLOW);
     std::feclearexcept(FE_OVERFLOW);
-    bool undefined = false;
     double u = 0, v = 0;
-    const TVortex* const all = vortexes.data();
-    auto add = [&](int from, int to) __attribute__((always_inline)) {
-        for (int i = from; i < to; ++i) {
-            const TVortex& vortex = all[i];
-            const Extended dx = P.X - vortex.P.X;
-            const Extended dy = P.Y - vortex.P.Y;
-            const Extended r2 = dx * dx + dy * dy;
-            if (r2 >= core.bareR2) [[likely]] {
-                const Extended den = r2 * kTwoPi;
-                if constexpr (kWantU) {
-                    const Extended num = kWantV ? -dy : dx * 0 - dy;
-                    Accumulate(u,
-                               Rounded(static_cast<Extended>(Rounded(num / den)) * vortex.Gamma));
-                }
-                if constexpr (kWantV)
-                    Accumulate(v, Rounded(static_cast<Extended>(Rounded(dx / den)) * vortex.Gamma));
-            } else if (!AddNearPair<kWantU, kWantV>(vortex, dx, dy, r2, core, u, v)) {
-                undefined = true;
-            }
-        }
-    };
     const int count = static_cast<int>(vortexes.size());
     const int skip = Skip >= 0 && Skip < count ? Skip : count;
-    add(0, skip);
-    add(skip + 1, count);
+    const TVortex* const all = vortexes.data();
+    bool defined = terms::AddVortexRange<kWantU, kWantV>(all, all + skip, P, core, u, v);
+    if (skip < count)
+        defined &=
+            terms::AddVortexRange<kWantU, kWantV>(all + skip + 1, all + count, P, core, u, v);
     const bool overflow = std::fetestexcept(FE_OVERFLOW) != 0;
     std::fesetexceptflag(&overflowBefore, FE_OVERFLOW);
-    if (undefined || overflow || !std::isfinite(u) || !std::isfinite(v)) [[unlikely]] {
+    if (!defined || overflow || !std::isfinite(u) || !std::isfinite(v)) [[unlikely]] {
         const double cu = kWantU ? VelocityAt(vortexes, H, P, kUnitX, Skip, onFault) : 0;
         const double cv = kWantV ? VelocityAt(vortexes, H, P, kUnitY, Skip, onFault) : 0;
         return {cu, cv};

@@ -54,6 +54,15 @@ VelocityXY VelocityXYAt(std::span<const TVortex> vortexes, double H, TRealPoint 
 double VelocityXAt(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
                    const DistanceFaultReport* onFault = nullptr);
 
+/// The velocities at all the free vortices, vortexes[attached ..], each from all the other
+/// vortices: out[k] is VelocityXYAt(vortexes, H, vortexes[attached + k].P, attached + k) bit for
+/// bit. Each pair of free vortices shares its differences, distance and bare-kernel quotients
+/// between its two directions (they differ only in sign), so their divisions are done once.
+/// Runs on up to `threads` threads; out must hold one entry per free vortex.
+void FreeVortexVelocities(std::span<const TVortex> vortexes, int attached, double H,
+                          std::span<VelocityXY> out, int threads,
+                          const DistanceFaultReport* onFault = nullptr);
+
 }  // namespace room
 
 namespace shelter {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -112,6 +113,82 @@ TEST(Kernels, FastSumsMatchOnUndefinedDistances) {
         EXPECT_TRUE(SameBits(x, u)) << x << " " << u;
         EXPECT_EQ(fast.messages.size(), 3 * literal.messages.size() / 2);
         EXPECT_FALSE(literal.messages.empty());
+        std::feclearexcept(FE_ALL_EXCEPT);
+    }
+}
+
+namespace {
+
+/// Attached vortices along the sides of the unit square, then free ones in tight clusters: many
+/// pairs inside each other's cores (H = 0.05), some at one point, some just at the core edge.
+room::TVortexArray ClusteredVortexes(int attached, int free, unsigned seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> unit(0, 1), spread(-0.03, 0.03), gamma(-0.05, 0.05);
+    room::TVortexArray vortexes;
+    for (int i = 0; i < attached; ++i)
+        vortexes.push_back({{i % 2 ? unit(rng) : 0.0L, i % 2 ? 0.0L : unit(rng)}, gamma(rng)});
+    TRealPoint centre{};
+    for (int k = 0; k < free; ++k) {
+        if (k % 16 == 0) centre = {unit(rng), unit(rng)};
+        TRealPoint p = centre + TRealPoint{spread(rng) + 1e-19L * k, spread(rng)};
+        if (k % 23 == 5) p = vortexes.back().P;                          // on another vortex
+        if (k % 29 == 7) p = vortexes.back().P + TRealPoint{0.025L, 0};  // at the core edge
+        vortexes.push_back({p, gamma(rng)});
+    }
+    return vortexes;
+}
+
+}  // namespace
+
+TEST(Kernels, FreeVortexVelocitiesAreTheOneByOneSums) {
+    // Block boundaries, the smallest set taken pairwise and below it, one and two threads.
+    const struct {
+        int attached, free, threads;
+    } cases[] = {{0, 300, 2},  {50, 5, 2},   {50, 127, 1}, {50, 128, 2},
+                 {40, 129, 2}, {60, 333, 1}, {60, 333, 2}, {7, 200, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.attached << " attached, " << c.free << " free, "
+                                        << c.threads << " threads");
+        const room::TVortexArray vortexes =
+            ClusteredVortexes(c.attached, c.free, static_cast<unsigned>(c.free + c.threads));
+        std::vector<VelocityXY> out(c.free, VelocityXY{7, 7});
+        room::FreeVortexVelocities(vortexes, c.attached, 0.05, out, c.threads);
+        int differing = 0;
+        for (int k = 0; k < c.free; ++k) {
+            const VelocityXY one =
+                room::VelocityXYAt(vortexes, 0.05, vortexes[c.attached + k].P, c.attached + k);
+            differing += !SameBits(out[k].U, one.U) || !SameBits(out[k].V, one.V);
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
+    }
+}
+
+TEST(Kernels, FreeVortexVelocitiesWithUndefinedDistances) {
+    // A free vortex far beyond any finite distance or at an undefined position: every sum is
+    // the one taken vortex by vortex, with the same fault messages.
+    const Extended inf = std::numeric_limits<Extended>::infinity();
+    for (const TRealPoint odd : {TRealPoint{1e3000L, 0.5L}, TRealPoint{0.5L, -inf},
+                                 TRealPoint{std::numeric_limits<Extended>::quiet_NaN(), 0}}) {
+        room::TVortexArray vortexes = ClusteredVortexes(20, 200, 3);
+        vortexes[20 + 150].P = odd;
+        QueuedReporter pairwise, oneByOne;
+        DistanceFaultReport pairwiseReport{&pairwise, DistanceMessageForm::Room};
+        DistanceFaultReport oneByOneReport{&oneByOne, DistanceMessageForm::Room};
+        std::vector<VelocityXY> out(200);
+        room::FreeVortexVelocities(vortexes, 20, 0.05, out, 2, &pairwiseReport);
+        for (int k = 0; k < 200; ++k) {
+            const VelocityXY one =
+                room::VelocityXYAt(vortexes, 0.05, vortexes[20 + k].P, 20 + k, &oneByOneReport);
+            EXPECT_TRUE(SameBits(out[k].U, one.U) && SameBits(out[k].V, one.V)) << k;
+        }
+        RecordingReporter fromPairwise, fromOneByOne;
+        pairwise.Flush(&fromPairwise);
+        oneByOne.Flush(&fromOneByOne);
+        std::sort(fromPairwise.messages.begin(), fromPairwise.messages.end());
+        std::sort(fromOneByOne.messages.begin(), fromOneByOne.messages.end());
+        EXPECT_FALSE(fromOneByOne.messages.empty());
+        EXPECT_EQ(fromPairwise.messages, fromOneByOne.messages);
         std::feclearexcept(FE_ALL_EXCEPT);
     }
 }

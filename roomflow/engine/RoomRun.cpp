@@ -305,8 +305,11 @@ void RoomEngine::MoveFreeVortexes() {
     const Extended halfH = static_cast<Extended>(H) / 2;
     // All velocities of a step come from the positions before the move.
     moveVelocity_.resize(M);
-    ParallelFor(M, Threads(),
-                [&](int k) { moveVelocity_[k] = VelocityXYAt(Vortexes[N + k].P, N + k); });
+    if (LiteralPath)
+        for (int k = 0; k < M; ++k)
+            moveVelocity_[k] = VelocityXYAt(Vortexes[N + k].P, N + k);
+    else
+        room::FreeVortexVelocities(AllVortexes(), N, H, moveVelocity_, Threads(), &distanceFault_);
     moveRemoved_.assign(M, 0);
     moveTarget_.resize(M);
     const std::array<WallReach, kRoomRibCount> reach = WallReaches();

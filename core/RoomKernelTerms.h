@@ -1,0 +1,128 @@
+#pragma once
+/// The pieces of the room flow's smoothed-core velocity sum that its fast forms share: every
+/// operation in Extended, every stored result rounded to a double, in the order VelocityAt takes
+/// them. Internal to the core's kernels.
+
+#include <cmath>
+#include <limits>
+
+#include "core/Kernels.h"
+
+namespace room::terms {
+
+/// Stores an Extended result in a double.
+inline double Rounded(Extended v) {
+    return static_cast<double>(v);
+}
+
+inline void Accumulate(double& sum, double term) {
+    sum = Rounded(static_cast<Extended>(sum) + term);
+}
+
+/// What the smoothed kernel needs of the core radius.
+struct CoreSetup {
+    explicit CoreSetup(double H)
+        : delta(static_cast<Extended>(H) / 2),
+          bareFrom(delta - kVortexSelfDistance),
+          // r2 above this gives a rounded distance >= bareFrom whatever the roundings (a margin
+          // of 1e-9 against errors of order 1e-16).
+          bareR2(bareFrom > 0 ? bareFrom * bareFrom * (1 + 1e-9L) : 0) {}
+    Extended delta, bareFrom, bareR2;
+};
+
+/// The bare kernel of a pair per unit circulation, both components, rounded as stored: from the
+/// differences dx, dy (point minus vortex) and r2 = dx^2 + dy^2. The numerators dx*0 - dy*1 and
+/// dx*1 - dy*0 are taken as -dy and dx: equal for finite differences up to the sign of a zero,
+/// which a term of zero cannot pass on to a sum (it starts at +0 and x + (+-0) = x).
+struct Quotients {
+    double U, V;
+};
+inline Quotients BareQuotients(Extended dx, Extended dy, Extended r2) {
+    const Extended den = r2 * kTwoPi;
+    return {Rounded(-dy / den), Rounded(dx / den)};
+}
+
+/// Adds a vortex's terms, given its bare quotients, to the running sums.
+inline void AddBareTerms(Quotients q, double gamma, double& u, double& v) {
+    Accumulate(u, Rounded(static_cast<Extended>(q.U) * gamma));
+    Accumulate(v, Rounded(static_cast<Extended>(q.V) * gamma));
+}
+
+/// The terms of a vortex at a point inside its core, given the point's offset from the vortex
+/// already stretched out to the core radius (ax, ay: ratio * (dx, dy), ratio = delta / r rounded)
+/// and the distance r: the kernel at the moved point, scaled down linearly with the distance.
+template <bool kWantU, bool kWantV>
+inline void CoreTerms(const TVortex& vortex, Extended ax, Extended ay, double r,
+                      const CoreSetup& core, double& tu, double& tv) {
+    const Extended mx = (vortex.P.X + ax) - vortex.P.X;
+    const Extended my = (vortex.P.Y + ay) - vortex.P.Y;
+    const Extended den = (mx * mx + my * my) * kTwoPi;
+    if constexpr (kWantU)
+        tu = Rounded(static_cast<Extended>(Rounded((mx * 0 - my) / den)) * vortex.Gamma * r /
+                     core.delta);
+    if constexpr (kWantV)
+        tv = Rounded(static_cast<Extended>(Rounded((mx - my * 0) / den)) * vortex.Gamma * r /
+                     core.delta);
+}
+
+/// One pair that the fast loops do not take: near the core, or with an undefined distance.
+/// Adds the terms that VelocityAt's term gives, from the differences already formed; returns
+/// false, adding nothing, when the distance is not defined (the caller then forms the sum the
+/// checked way).
+template <bool kWantU, bool kWantV>
+__attribute__((noinline)) bool AddNearPair(const TVortex& vortex, Extended dx, Extended dy,
+                                           Extended r2, const CoreSetup& core, double& u,
+                                           double& v) {
+    if (!(r2 <= std::numeric_limits<Extended>::max())) return false;
+    const double r = Rounded(std::sqrt(r2));  // the distance, as DistPointAndPoint has it
+    if (r >= core.bareFrom) {
+        const Extended den = r2 * kTwoPi;
+        if constexpr (kWantU)
+            Accumulate(u,
+                       Rounded(static_cast<Extended>(Rounded((dx * 0 - dy) / den)) * vortex.Gamma));
+        if constexpr (kWantV)
+            Accumulate(v,
+                       Rounded(static_cast<Extended>(Rounded((dx - dy * 0) / den)) * vortex.Gamma));
+        return true;
+    }
+    if (r < kVortexSelfDistance) return true;  // a zero term leaves the sum as it is
+    const double ratio = Rounded(core.delta / r);
+    double tu = 0, tv = 0;
+    CoreTerms<kWantU, kWantV>(vortex, ratio * dx, ratio * dy, r, core, tu, tv);
+    if constexpr (kWantU) Accumulate(u, tu);
+    if constexpr (kWantV) Accumulate(v, tv);
+    return true;
+}
+
+/// Adds the terms of the vortices first .. last-1 at P to the running sums, the bare kernel in
+/// line and the pairs near a core through AddNearPair. Returns false when some distance was not
+/// defined (the sums are then incomplete).
+template <bool kWantU, bool kWantV>
+__attribute__((always_inline)) inline bool AddVortexRange(const TVortex* first, const TVortex* last,
+                                                          TRealPoint P, const CoreSetup& core,
+                                                          double& u, double& v) {
+    bool defined = true;
+    for (const TVortex* vortex = first; vortex != last; ++vortex) {
+        const Extended dx = P.X - vortex->P.X;
+        const Extended dy = P.Y - vortex->P.Y;
+        const Extended r2 = dx * dx + dy * dy;
+        if (r2 >= core.bareR2) [[likely]] {
+            if constexpr (kWantU && kWantV) {
+                AddBareTerms(BareQuotients(dx, dy, r2), vortex->Gamma, u, v);
+            } else {
+                const Extended den = r2 * kTwoPi;
+                if constexpr (kWantU)
+                    Accumulate(u, Rounded(static_cast<Extended>(Rounded((dx * 0 - dy) / den)) *
+                                          vortex->Gamma));
+                if constexpr (kWantV)
+                    Accumulate(v, Rounded(static_cast<Extended>(Rounded((dx - dy * 0) / den)) *
+                                          vortex->Gamma));
+            }
+        } else if (!AddNearPair<kWantU, kWantV>(*vortex, dx, dy, r2, core, u, v)) {
+            defined = false;
+        }
+    }
+    return defined;
+}
+
+}  // namespace room::terms
