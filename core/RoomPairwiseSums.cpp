@@ -8,12 +8,15 @@
 // (attached first, then free), so the free vortices are cut into blocks and the pairs of blocks
 // (I, J), I <= J, are visited so that every block's sums receive the blocks in order: block J
 // receives I = 0, 1, ... J-1 through the tiles (I, J), then itself, then J + 1, ... through the
-// tiles (J, J'). Tiles on one anti-diagonal I + J touch disjoint blocks, so they run in parallel.
+// tiles (J, J'). So the tile (I, J) must follow (I, J-1) and (I-1, J), and no more: the rows of
+// tiles are walked left to right by the threads, each row a little behind the one above it.
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <omp.h>
 
@@ -32,6 +35,39 @@ constexpr int kBlock = 32;
 /// Below this many free vortices the blocks are too few to share between threads.
 constexpr int kMinFreeForPairs = 4 * kBlock;
 
+/// A position as two pairs of doubles whose sums, formed in Extended, are its coordinates
+/// exactly: two 8-byte loads and an exact addition cost less than one 10-byte load.
+struct SplitPoint {
+    double XHi, XLo, YHi, YLo;
+};
+
+/// Splits a coordinate: the high part is the value rounded to a double, the low part the exact
+/// remainder (at most 11 significant bits). A zero keeps its sign through the sum. False for
+/// values whose parts would overflow or lose bits as doubles, and for infinities and NaN.
+bool SplitCoordinate(Extended v, double& hi, double& lo) {
+    if (v == 0) {
+        hi = static_cast<double>(v);
+        lo = -0.0;  // -0 added to a zero of either sign leaves its sign
+        return true;
+    }
+    const Extended size = std::fabs(v);
+    if (!(size >= 0x1p-960L && size <= 0x1p1000L)) return false;
+    hi = Rounded(v);
+    lo = Rounded(v - hi);
+    return true;
+}
+
+Extended Joined(double hi, double lo) {
+    return static_cast<Extended>(hi) + lo;
+}
+
+/// Tells the processor that this thread is spinning, waiting for another.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 /// The terms that two free vortices x and y exchange: y's at x and x's at y.
 struct PairTerms {
     VelocityXY AtX, AtY;
@@ -40,14 +76,13 @@ struct PairTerms {
 class PairwiseSums {
   public:
     PairwiseSums(std::span<const TVortex> vortexes, int attached, double H,
-                 std::span<VelocityXY> out)
+                 std::span<VelocityXY> out, const SplitPoint* split)
         : attached_(vortexes.data(), vortexes.data() + attached),
           free_(vortexes.data() + attached),
+          split_(split),
           freeCount_(static_cast<int>(vortexes.size()) - attached),
           core_(H),
           out_(out) {}
-
-    int Blocks() const { return (freeCount_ + kBlock - 1) / kBlock; }
 
     /// Starts the sums of free vortex k with the attached vortices, which come first.
     bool StartWithAttached(int k) {
@@ -69,7 +104,7 @@ class PairwiseSums {
         bool defined = true;
         for (int a = 0; a < ni; ++a)
             for (int b = diagonal ? a + 1 : 0; b < nj; ++b)
-                defined &= TermsOf(free_[i0 + a], free_[j0 + b], terms_[a][b]);
+                defined &= TermsOf(i0 + a, j0 + b, terms_[a][b]);
         // Then the sums of block I, source by source so that consecutive additions go to
         // different sums and need not wait for one another.
         for (int b = 0; b < nj; ++b)
@@ -93,11 +128,13 @@ class PairwiseSums {
         terms::Accumulate(sums.V, terms.V);
     }
 
-    /// The terms of the pair x, y; false when their distance is not defined.
-    bool TermsOf(const TVortex& x, const TVortex& y, PairTerms& t) const {
-        const Extended dx = x.P.X - y.P.X;
-        const Extended dy = x.P.Y - y.P.Y;
+    /// The terms of the pair of free vortices i, j; false when their distance is not defined.
+    bool TermsOf(int i, int j, PairTerms& t) const {
+        const SplitPoint &p = split_[i], &q = split_[j];
+        const Extended dx = Joined(p.XHi, p.XLo) - Joined(q.XHi, q.XLo);
+        const Extended dy = Joined(p.YHi, p.YLo) - Joined(q.YHi, q.YLo);
         const Extended r2 = dx * dx + dy * dy;
+        const TVortex &x = free_[i], &y = free_[j];
         if (r2 >= core_.bareR2) [[likely]] {
             BareTerms(terms::BareQuotients(dx, dy, r2), x, y, t);
             return true;
@@ -135,6 +172,7 @@ class PairwiseSums {
 
     const std::span<const TVortex> attached_;
     const TVortex* const free_;
+    const SplitPoint* const split_;
     const int freeCount_;
     const terms::CoreSetup core_;
     const std::span<VelocityXY> out_;
@@ -147,6 +185,19 @@ class PairwiseSums {
 bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, double H,
                      std::span<VelocityXY> out, int threads) {
     const int freeCount = static_cast<int>(out.size());
+    std::vector<SplitPoint> split(freeCount);
+    for (int k = 0; k < freeCount; ++k) {
+        const TRealPoint p = vortexes[attached + k].P;
+        SplitPoint& s = split[k];
+        if (!SplitCoordinate(p.X, s.XHi, s.XLo) || !SplitCoordinate(p.Y, s.YHi, s.YLo))
+            return false;
+    }
+    const int blocks = (freeCount + kBlock - 1) / kBlock;
+    // For each row of tiles, the last column whose tile is done.
+    std::vector<std::atomic<int>> doneUpTo(blocks);
+    for (std::atomic<int>& done : doneUpTo)
+        done.store(-1, std::memory_order_relaxed);
+    std::atomic<int> nextRow{0};
     bool defined = true;
     int raised = 0;
     std::fexcept_t before;
@@ -154,15 +205,21 @@ bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, double H,
 #pragma omp parallel num_threads(threads) reduction(& : defined) reduction(| : raised)
     {
         std::feclearexcept(FE_ALL_EXCEPT);
-        PairwiseSums sums(vortexes, attached, H, out);
-        const int blocks = sums.Blocks();
+        PairwiseSums sums(vortexes, attached, H, out, split.data());
 #pragma omp for schedule(dynamic, 8)
         for (int k = 0; k < freeCount; ++k)
             defined &= sums.StartWithAttached(k);
-        for (int d = 0; d <= 2 * (blocks - 1); ++d) {
-#pragma omp for schedule(dynamic, 1)
-            for (int I = std::max(0, d - (blocks - 1)); I <= d / 2; ++I)
-                defined &= sums.AddTile(I, d - I);
+        // Each thread takes the next row of tiles and walks it left to right, each tile
+        // waiting for the one above it (rows are handed out in order, so that one is always
+        // done or being done).
+        for (int I; (I = nextRow.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+            for (int J = I; J < blocks; ++J) {
+                if (I > 0)
+                    while (doneUpTo[I - 1].load(std::memory_order_acquire) < J)
+                        CpuRelax();
+                defined &= sums.AddTile(I, J);
+                doneUpTo[I].store(J, std::memory_order_release);
+            }
         }
         raised |= std::fetestexcept(kCheckedFaults);
     }
