@@ -42,10 +42,17 @@ inline Quotients BareQuotients(Extended dx, Extended dy, Extended r2) {
     return {Rounded(-dy / den), Rounded(dx / den)};
 }
 
+/// A vortex's terms from its bare quotients.
+inline VelocityXY BareTerms(Quotients q, double gamma) {
+    return {Rounded(static_cast<Extended>(q.U) * gamma),
+            Rounded(static_cast<Extended>(q.V) * gamma)};
+}
+
 /// Adds a vortex's terms, given its bare quotients, to the running sums.
 inline void AddBareTerms(Quotients q, double gamma, double& u, double& v) {
-    Accumulate(u, Rounded(static_cast<Extended>(q.U) * gamma));
-    Accumulate(v, Rounded(static_cast<Extended>(q.V) * gamma));
+    const VelocityXY t = BareTerms(q, gamma);
+    Accumulate(u, t.U);
+    Accumulate(v, t.V);
 }
 
 /// The terms of a vortex at a point inside its core, given the point's offset from the vortex
@@ -65,6 +72,23 @@ inline void CoreTerms(const TVortex& vortex, Extended ax, Extended ay, double r,
                      core.delta);
 }
 
+/// Both terms of a vortex at a point near or inside its core (r2 below the bare range), from the
+/// differences dx, dy (point minus vortex) and r2. False when the distance is not defined.
+__attribute__((noinline)) inline bool NearTerms(const TVortex& vortex, Extended dx, Extended dy,
+                                                Extended r2, const CoreSetup& core, VelocityXY& t) {
+    if (!(r2 <= std::numeric_limits<Extended>::max())) return false;
+    const double r = Rounded(std::sqrt(r2));  // the distance, as DistPointAndPoint has it
+    if (r >= core.bareFrom) {
+        t = BareTerms(BareQuotients(dx, dy, r2), vortex.Gamma);
+    } else if (r < kVortexSelfDistance) {
+        t = {};  // a zero term leaves a sum as it is
+    } else {
+        const double ratio = Rounded(core.delta / r);
+        CoreTerms<true, true>(vortex, ratio * dx, ratio * dy, r, core, t.U, t.V);
+    }
+    return true;
+}
+
 /// One pair that the fast loops do not take: near the core, or with an undefined distance.
 /// Adds the terms that VelocityAt's term gives, from the differences already formed; returns
 /// false, adding nothing, when the distance is not defined (the caller then forms the sum the
@@ -73,25 +97,34 @@ template <bool kWantU, bool kWantV>
 __attribute__((noinline)) bool AddNearPair(const TVortex& vortex, Extended dx, Extended dy,
                                            Extended r2, const CoreSetup& core, double& u,
                                            double& v) {
-    if (!(r2 <= std::numeric_limits<Extended>::max())) return false;
-    const double r = Rounded(std::sqrt(r2));  // the distance, as DistPointAndPoint has it
-    if (r >= core.bareFrom) {
-        const Extended den = r2 * kTwoPi;
-        if constexpr (kWantU)
-            Accumulate(u,
-                       Rounded(static_cast<Extended>(Rounded((dx * 0 - dy) / den)) * vortex.Gamma));
-        if constexpr (kWantV)
-            Accumulate(v,
-                       Rounded(static_cast<Extended>(Rounded((dx - dy * 0) / den)) * vortex.Gamma));
+    if constexpr (kWantU && kWantV) {
+        VelocityXY t;
+        if (!NearTerms(vortex, dx, dy, r2, core, t)) return false;
+        Accumulate(u, t.U);
+        Accumulate(v, t.V);
+        return true;
+    } else {
+        // One component: the bare kernel with its numerator as written.
+        if (!(r2 <= std::numeric_limits<Extended>::max())) return false;
+        const double r = Rounded(std::sqrt(r2));
+        if (r >= core.bareFrom) {
+            const Extended den = r2 * kTwoPi;
+            if constexpr (kWantU)
+                Accumulate(
+                    u, Rounded(static_cast<Extended>(Rounded((dx * 0 - dy) / den)) * vortex.Gamma));
+            if constexpr (kWantV)
+                Accumulate(
+                    v, Rounded(static_cast<Extended>(Rounded((dx - dy * 0) / den)) * vortex.Gamma));
+            return true;
+        }
+        if (r < kVortexSelfDistance) return true;  // a zero term leaves the sum as it is
+        const double ratio = Rounded(core.delta / r);
+        double tu = 0, tv = 0;
+        CoreTerms<kWantU, kWantV>(vortex, ratio * dx, ratio * dy, r, core, tu, tv);
+        if constexpr (kWantU) Accumulate(u, tu);
+        if constexpr (kWantV) Accumulate(v, tv);
         return true;
     }
-    if (r < kVortexSelfDistance) return true;  // a zero term leaves the sum as it is
-    const double ratio = Rounded(core.delta / r);
-    double tu = 0, tv = 0;
-    CoreTerms<kWantU, kWantV>(vortex, ratio * dx, ratio * dy, r, core, tu, tv);
-    if constexpr (kWantU) Accumulate(u, tu);
-    if constexpr (kWantV) Accumulate(v, tv);
-    return true;
 }
 
 /// Adds the terms of the vortices first .. last-1 at P to the running sums, the bare kernel in

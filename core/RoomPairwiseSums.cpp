@@ -23,6 +23,7 @@
 #include "core/Kernels.h"
 #include "core/Parallel.h"
 #include "core/RoomKernelTerms.h"
+#include "core/SplitPoint.h"
 
 namespace room {
 namespace {
@@ -34,32 +35,6 @@ constexpr int kBlock = 32;
 
 /// Below this many free vortices the blocks are too few to share between threads.
 constexpr int kMinFreeForPairs = 4 * kBlock;
-
-/// A position as two pairs of doubles whose sums, formed in Extended, are its coordinates
-/// exactly: two 8-byte loads and an exact addition cost less than one 10-byte load.
-struct SplitPoint {
-    double XHi, XLo, YHi, YLo;
-};
-
-/// Splits a coordinate: the high part is the value rounded to a double, the low part the exact
-/// remainder (at most 11 significant bits). A zero keeps its sign through the sum. False for
-/// values whose parts would overflow or lose bits as doubles, and for infinities and NaN.
-bool SplitCoordinate(Extended v, double& hi, double& lo) {
-    if (v == 0) {
-        hi = static_cast<double>(v);
-        lo = -0.0;  // -0 added to a zero of either sign leaves its sign
-        return true;
-    }
-    const Extended size = std::fabs(v);
-    if (!(size >= 0x1p-960L && size <= 0x1p1000L)) return false;
-    hi = Rounded(v);
-    lo = Rounded(v - hi);
-    return true;
-}
-
-Extended Joined(double hi, double lo) {
-    return static_cast<Extended>(hi) + lo;
-}
 
 /// Tells the processor that this thread is spinning, waiting for another.
 inline void CpuRelax() {
@@ -73,110 +48,151 @@ struct PairTerms {
     VelocityXY AtX, AtY;
 };
 
+/// The sums of one thread, a tile at a time. A tile's terms are formed first, the many bare
+/// pairs in line and the few near a core afterwards (their call would otherwise make the
+/// loop put its x87 registers aside at every one); then they are added to the sums source by
+/// source, so that consecutive additions go to different sums and need not wait for each other.
 class PairwiseSums {
   public:
+    /// `split` holds the positions of all the vortices, attached first.
     PairwiseSums(std::span<const TVortex> vortexes, int attached, double H,
                  std::span<VelocityXY> out, const SplitPoint* split)
-        : attached_(vortexes.data(), vortexes.data() + attached),
-          free_(vortexes.data() + attached),
+        : all_(vortexes.data()),
           split_(split),
+          attachedCount_(attached),
           freeCount_(static_cast<int>(vortexes.size()) - attached),
           core_(H),
           out_(out) {}
 
-    /// Starts the sums of free vortex k with the attached vortices, which come first.
-    bool StartWithAttached(int k) {
-        double u = 0, v = 0;
-        const bool defined = terms::AddVortexRange<true, true>(
-            attached_.data(), attached_.data() + attached_.size(), free_[k].P, core_, u, v);
-        out_[k] = {u, v};
+    /// Starts the sums of the free vortices of block J with the attached vortices, which come
+    /// first in every sum.
+    bool StartWithAttached(int J) {
+        const int j0 = attachedCount_ + J * kBlock;
+        const int nj = std::min(kBlock, freeCount_ - J * kBlock);
+        for (int b = 0; b < nj; ++b)
+            Sums(j0 + b) = {0, 0};
+        bool defined = true;
+        for (int i0 = 0; i0 < attachedCount_; i0 += kBlock) {
+            const int ni = std::min(kBlock, attachedCount_ - i0);
+            near_.clear();
+            for (int b = 0; b < nj; ++b)
+                for (int a = 0; a < ni; ++a) {
+                    const Differences d = DifferencesOf(j0 + b, i0 + a);
+                    if (d.r2 >= core_.bareR2) [[likely]]
+                        terms_[a][b].AtY = terms::BareTerms(terms::BareQuotients(d.dx, d.dy, d.r2),
+                                                            all_[i0 + a].Gamma);
+                    else
+                        near_.push_back({a, b});
+                }
+            for (const NearPair& n : near_) {
+                const Differences d = DifferencesOf(j0 + n.b, i0 + n.a);
+                defined &=
+                    terms::NearTerms(all_[i0 + n.a], d.dx, d.dy, d.r2, core_, terms_[n.a][n.b].AtY);
+            }
+            AddToSecond(ni, j0, nj);
+        }
         return defined;
     }
 
-    /// Adds the terms between the blocks I and J (I <= J): J's vortices to the sums of I's and,
-    /// when the blocks differ, I's to the sums of J's.
+    /// Adds the terms between the free blocks I and J (I <= J): J's vortices to the sums of I's
+    /// and, when the blocks differ, I's to the sums of J's.
     bool AddTile(int I, int J) {
-        const int i0 = I * kBlock, ni = std::min(kBlock, freeCount_ - i0);
-        const int j0 = J * kBlock, nj = std::min(kBlock, freeCount_ - j0);
+        const int i0 = attachedCount_ + I * kBlock, ni = std::min(kBlock, freeCount_ - I * kBlock);
+        const int j0 = attachedCount_ + J * kBlock, nj = std::min(kBlock, freeCount_ - J * kBlock);
         const bool diagonal = I == J;
-        // The terms of every pair (a, b) first; on the diagonal the pairs a < b stand for both
-        // orders.
-        bool defined = true;
+        // On the diagonal the pairs a < b stand for both orders.
+        near_.clear();
         for (int a = 0; a < ni; ++a)
-            for (int b = diagonal ? a + 1 : 0; b < nj; ++b)
-                defined &= TermsOf(i0 + a, j0 + b, terms_[a][b]);
-        // Then the sums of block I, source by source so that consecutive additions go to
-        // different sums and need not wait for one another.
+            for (int b = diagonal ? a + 1 : 0; b < nj; ++b) {
+                const Differences d = DifferencesOf(i0 + a, j0 + b);
+                if (d.r2 >= core_.bareR2) [[likely]]
+                    BareTerms(terms::BareQuotients(d.dx, d.dy, d.r2), all_[i0 + a], all_[j0 + b],
+                              terms_[a][b]);
+                else
+                    near_.push_back({a, b});
+            }
+        bool defined = true;
+        for (const NearPair& n : near_) {
+            const Differences d = DifferencesOf(i0 + n.a, j0 + n.b);
+            defined &= NearTerms(all_[i0 + n.a], all_[j0 + n.b], d, terms_[n.a][n.b]);
+        }
+        // The sums of block I.
         for (int b = 0; b < nj; ++b)
             for (int a = 0; a < ni; ++a) {
                 if (!diagonal || a < b)
-                    Add(out_[i0 + a], terms_[a][b].AtX);
+                    Add(Sums(i0 + a), terms_[a][b].AtX);
                 else if (a > b)
-                    Add(out_[i0 + a], terms_[b][a].AtY);
+                    Add(Sums(i0 + a), terms_[b][a].AtY);
             }
-        if (diagonal) return defined;
-        // And those of block J, from the vortices of block I.
-        for (int a = 0; a < ni; ++a)
-            for (int b = 0; b < nj; ++b)
-                Add(out_[j0 + b], terms_[a][b].AtY);
+        if (!diagonal) AddToSecond(ni, j0, nj);
         return defined;
     }
 
   private:
+    struct Differences {
+        Extended dx, dy, r2;
+    };
+    struct NearPair {
+        int a, b;
+    };
+
+    VelocityXY& Sums(int vortex) { return out_[vortex - attachedCount_]; }
+
+    /// From vortex j to vortex i.
+    Differences DifferencesOf(int i, int j) const {
+        const SplitPoint &p = split_[i], &q = split_[j];
+        const Extended dx = p.X.Value() - q.X.Value();
+        const Extended dy = p.Y.Value() - q.Y.Value();
+        return {dx, dy, dx * dx + dy * dy};
+    }
+
     static void Add(VelocityXY& sums, VelocityXY terms) {
         terms::Accumulate(sums.U, terms.U);
         terms::Accumulate(sums.V, terms.V);
     }
 
-    /// The terms of the pair of free vortices i, j; false when their distance is not defined.
-    bool TermsOf(int i, int j, PairTerms& t) const {
-        const SplitPoint &p = split_[i], &q = split_[j];
-        const Extended dx = Joined(p.XHi, p.XLo) - Joined(q.XHi, q.XLo);
-        const Extended dy = Joined(p.YHi, p.YLo) - Joined(q.YHi, q.YLo);
-        const Extended r2 = dx * dx + dy * dy;
-        const TVortex &x = free_[i], &y = free_[j];
-        if (r2 >= core_.bareR2) [[likely]] {
-            BareTerms(terms::BareQuotients(dx, dy, r2), x, y, t);
-            return true;
-        }
-        return NearTerms(x, y, dx, dy, r2, t);
+    /// Adds the terms AtY of the tile, those of its first block's ni vortices, to the sums of
+    /// its second block's nj vortices from j0 on.
+    void AddToSecond(int ni, int j0, int nj) {
+        for (int a = 0; a < ni; ++a)
+            for (int b = 0; b < nj; ++b)
+                Add(Sums(j0 + b), terms_[a][b].AtY);
     }
 
     /// From the quotients of y acting on x; those of x acting on y are their negatives.
     static void BareTerms(terms::Quotients q, const TVortex& x, const TVortex& y, PairTerms& t) {
-        t.AtX = {Rounded(static_cast<Extended>(q.U) * y.Gamma),
-                 Rounded(static_cast<Extended>(q.V) * y.Gamma)};
-        t.AtY = {Rounded(static_cast<Extended>(-q.U) * x.Gamma),
-                 Rounded(static_cast<Extended>(-q.V) * x.Gamma)};
+        t.AtX = terms::BareTerms(q, y.Gamma);
+        t.AtY = terms::BareTerms({-q.U, -q.V}, x.Gamma);
     }
 
     /// A pair near or inside the core radius. The distance and the stretching ratio are common
     /// to both orders, and so is the stretched offset up to sign; the moved points are not (each
     /// is rounded against its own vortex's position).
-    __attribute__((noinline)) bool NearTerms(const TVortex& x, const TVortex& y, Extended dx,
-                                             Extended dy, Extended r2, PairTerms& t) const {
-        if (!(r2 <= std::numeric_limits<Extended>::max())) return false;
-        const double r = Rounded(std::sqrt(r2));
+    __attribute__((noinline)) bool NearTerms(const TVortex& x, const TVortex& y, Differences d,
+                                             PairTerms& t) const {
+        if (!(d.r2 <= std::numeric_limits<Extended>::max())) return false;
+        const double r = Rounded(std::sqrt(d.r2));
         if (r >= core_.bareFrom) {
-            BareTerms(terms::BareQuotients(dx, dy, r2), x, y, t);
+            BareTerms(terms::BareQuotients(d.dx, d.dy, d.r2), x, y, t);
         } else if (r < kVortexSelfDistance) {
             t = {};  // a zero term leaves a sum as it is
         } else {
             const double ratio = Rounded(core_.delta / r);
-            const Extended ax = ratio * dx, ay = ratio * dy;
+            const Extended ax = ratio * d.dx, ay = ratio * d.dy;
             terms::CoreTerms<true, true>(y, ax, ay, r, core_, t.AtX.U, t.AtX.V);
             terms::CoreTerms<true, true>(x, -ax, -ay, r, core_, t.AtY.U, t.AtY.V);
         }
         return true;
     }
 
-    const std::span<const TVortex> attached_;
-    const TVortex* const free_;
+    const TVortex* const all_;
     const SplitPoint* const split_;
+    const int attachedCount_;
     const int freeCount_;
     const terms::CoreSetup core_;
     const std::span<VelocityXY> out_;
     PairTerms terms_[kBlock][kBlock];
+    std::vector<NearPair> near_;
 };
 
 /// The pairwise sums on up to `threads` threads. Returns false when some distance was not
@@ -185,13 +201,9 @@ class PairwiseSums {
 bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, double H,
                      std::span<VelocityXY> out, int threads) {
     const int freeCount = static_cast<int>(out.size());
-    std::vector<SplitPoint> split(freeCount);
-    for (int k = 0; k < freeCount; ++k) {
-        const TRealPoint p = vortexes[attached + k].P;
-        SplitPoint& s = split[k];
-        if (!SplitCoordinate(p.X, s.XHi, s.XLo) || !SplitCoordinate(p.Y, s.YHi, s.YLo))
-            return false;
-    }
+    std::vector<SplitPoint> split(vortexes.size());
+    for (size_t k = 0; k < vortexes.size(); ++k)
+        if (!split[k].Split(vortexes[k].P)) return false;
     const int blocks = (freeCount + kBlock - 1) / kBlock;
     // For each row of tiles, the last column whose tile is done.
     std::vector<std::atomic<int>> doneUpTo(blocks);
@@ -206,9 +218,9 @@ bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, double H,
     {
         std::feclearexcept(FE_ALL_EXCEPT);
         PairwiseSums sums(vortexes, attached, H, out, split.data());
-#pragma omp for schedule(dynamic, 8)
-        for (int k = 0; k < freeCount; ++k)
-            defined &= sums.StartWithAttached(k);
+#pragma omp for schedule(dynamic, 1)
+        for (int J = 0; J < blocks; ++J)
+            defined &= sums.StartWithAttached(J);
         // Each thread takes the next row of tiles and walks it left to right, each tile
         // waiting for the one above it (rows are handed out in order, so that one is always
         // done or being done).

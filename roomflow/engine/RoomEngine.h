@@ -15,6 +15,7 @@
 #include "core/Records.h"
 #include "core/Reporter.h"
 #include "core/Solver.h"
+#include "core/SplitPoint.h"
 
 /// One possible separation point of the room.
 struct TBreakPoint {
@@ -213,6 +214,7 @@ class RoomEngine {
     // Scratch of MoveFreeVortexes, kept between steps.
     std::vector<TRealPoint> moveTarget_;
     std::vector<VelocityXY> moveVelocity_;
+    std::vector<SplitPoint> freeSplit_;
     std::vector<uint8_t> moveRemoved_;
 
     // Pulsation tables of the current run: P rows of samples, grown together.

@@ -234,25 +234,35 @@ void RoomEngine::FillSysMatr() {
 void RoomEngine::FillRightSide() {
     const int N = FixedVortexCount, M = FreeVortexCount;
     const room::TVortex* free = Vortexes.data() + N;
-    auto rightSideOf = [&](int i) {
+    auto rightSideOf = [&](int i, const auto& positionOf) {
         const room::TCalcPoint& c = CalcPoints[i];
         Extended rhs = c.Vn;
         for (int k = 0; k < M; ++k)
-            rhs = rhs -
-                  static_cast<Extended>(room::VortexInfluence(c.P, free[k].P, c.N)) * free[k].Gamma;
+            rhs = rhs - static_cast<Extended>(room::VortexInfluence(c.P, positionOf(k), c.N)) *
+                            free[k].Gamma;
         return rhs;
     };
+    auto position = [&](int k) { return free[k].P; };
     Extended total = 0;
     for (int k = 0; k < M; ++k)
         total = total - free[k].Gamma;
     if (LiteralPath) {
         for (int i = 0; i < N; ++i)
-            SysMatr[i][N + 1] = rightSideOf(i);
+            SysMatr[i][N + 1] = rightSideOf(i, position);
         SysMatr[N][N + 1] = total;
-    } else {
-        ParallelFor(N, Threads(), [&](int i) { rightSide_[i] = rightSideOf(i); });
-        rightSide_[N] = total;
+        return;
     }
+    // The hot loop reads the positions as split doubles when they all split exactly.
+    freeSplit_.resize(M);
+    bool split = true;
+    for (int k = 0; split && k < M; ++k)
+        split = freeSplit_[k].Split(free[k].P);
+    auto splitPosition = [&](int k) { return freeSplit_[k].Value(); };
+    if (split)
+        ParallelFor(N, Threads(), [&](int i) { rightSide_[i] = rightSideOf(i, splitPosition); });
+    else
+        ParallelFor(N, Threads(), [&](int i) { rightSide_[i] = rightSideOf(i, position); });
+    rightSide_[N] = total;
 }
 
 void RoomEngine::SolveSystem() {
