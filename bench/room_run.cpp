@@ -2,7 +2,8 @@
 // step, one thread, one velocity call per component) and on the fast path (factor-once solve,
 // shared velocity sums, parallel loops), side by side; a continuation of 2000 steps; and the
 // convection throughput of the engine's velocity sums against a bare loop of the same kernel
-// arithmetic.
+// arithmetic (the engine counts every ordered pair, although it forms the kernel of a pair of
+// free vortices once for both directions).
 //
 // Usage: bench_room_run [--quick]   (--quick: 0.2 s instead of 1 s, 200 continuation steps)
 
@@ -117,12 +118,17 @@ double BareLoopPairsPerSecond(const RoomEngine& e, int threads, bool farFieldOnl
     return static_cast<double>(M) * (count - 1) / s;
 }
 
-/// The engine's velocity sums for every free vortex, on `threads` threads.
-double EnginePairsPerSecond(const RoomEngine& e, int threads) {
+/// The engine's velocity sums for every free vortex, on `threads` threads: as the run forms them
+/// (each pair of free vortices once for both directions), or one free vortex at a time.
+double EnginePairsPerSecond(const RoomEngine& e, int threads, bool pairwise) {
     const int N = e.FixedVortexCount, M = e.FreeVortexCount;
     std::vector<VelocityXY> out(M);
     const std::span<const room::TVortex> all(e.Vortexes.data(), static_cast<size_t>(N + M));
     const double s = BestSeconds(3, [&] {
+        if (pairwise) {
+            room::FreeVortexVelocities(all, N, e.H, out, threads);
+            return;
+        }
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 8)
         for (int k = 0; k < M; ++k)
             out[k] = room::VelocityXYAt(all, e.H, e.Vortexes[N + k].P, N + k);
@@ -178,12 +184,14 @@ int main(int argc, char** argv) {
     for (int t : {1, threads}) {
         const double bare = BareLoopPairsPerSecond(fast, t, false) / t;
         const double farField = BareLoopPairsPerSecond(fast, t, true) / t;
-        const double engine = EnginePairsPerSecond(fast, t) / t;
+        const double oneByOne = EnginePairsPerSecond(fast, t, false) / t;
+        const double engine = EnginePairsPerSecond(fast, t, true) / t;
         std::printf(
-            "  %d thread%s: bare loop of the smoothed kernel %6.1f, far-field kernel alone "
-            "%6.1f, engine %6.1f (%.0f %% of the bare loop, %.0f %% of the far field)\n",
+            "  %d thread%s: bare loop of the smoothed kernel %6.1f, far-field kernel alone %6.1f\n"
+            "             engine %6.1f (%.0f %% of the bare loop, %.0f %% of the far field); one "
+            "vortex at a time %6.1f (%.0f %%)\n",
             t, t == 1 ? " " : "s", bare / 1e6, farField / 1e6, engine / 1e6, 100 * engine / bare,
-            100 * engine / farField);
+            100 * engine / farField, oneByOne / 1e6, 100 * oneByOne / bare);
     }
     return same && sameAfter ? 0 : 1;
 }
