@@ -5,6 +5,9 @@
 // arithmetic (the engine counts every ordered pair, although it forms the kernel of a pair of
 // free vortices once for both directions).
 //
+// The default run takes the two paths step by step in turn, so that a drift in the host's speed
+// meets both alike.
+//
 // Usage: bench_room_run [--quick]   (--quick: 0.2 s instead of 1 s, 200 continuation steps)
 
 #include <omp.h>
@@ -49,6 +52,27 @@ double TimedRun(RoomEngine& e, int maxFree, int freeCount, double maxTime, doubl
     const double s = Seconds(t0);
     e.Observer = nullptr;
     return s;
+}
+
+/// Runs both engines from their initial state to maxTime, a step of one and then the same step
+/// of the other, adding up each one's time: the host's speed drifts over seconds, and so both
+/// paths meet the same drift.
+void SideBySideRun(RoomEngine& a, RoomEngine& b, int maxFree, double maxTime, double& secondsA,
+                   double& secondsB) {
+    auto timed = [](double& total, auto&& fn) {
+        const auto t0 = Clock::now();
+        const bool more = fn();
+        total += Seconds(t0);
+        return more;
+    };
+    timed(secondsA, [&] { return a.BeginRun(maxFree, 0, 0.005, maxTime, 0), true; });
+    timed(secondsB, [&] { return b.BeginRun(maxFree, 0, 0.005, maxTime, 0), true; });
+    for (bool moreA = true, moreB = true; moreA || moreB;) {
+        if (moreA) moreA = timed(secondsA, [&] { return a.Step(); });
+        if (moreB) moreB = timed(secondsB, [&] { return b.Step(); });
+    }
+    timed(secondsA, [&] { return a.EndRun(), true; });
+    timed(secondsB, [&] { return b.EndRun(), true; });
 }
 
 /// Best of `repeats` timings of fn(), in seconds.
@@ -149,8 +173,8 @@ int main(int argc, char** argv) {
     literal.LiteralPath = true;
     literal.BuildArea();
     fast.BuildArea();
-    const double tLiteral = TimedRun(literal, 1400, 0, endTime, 0);
-    const double tFast = TimedRun(fast, 1400, 0, endTime, 0);
+    double tLiteral = 0, tFast = 0;
+    SideBySideRun(literal, fast, 1400, endTime, tLiteral, tFast);
     const bool same = SameState(literal, fast);
     std::printf("default run to %.1f s (%d free vortices at the end):\n", endTime,
                 fast.FreeVortexCount);
