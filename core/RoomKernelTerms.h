@@ -55,27 +55,35 @@ inline void AddBareTerms(Quotients q, double gamma, double& u, double& v) {
     Accumulate(v, t.V);
 }
 
-/// The terms of a vortex at a point inside its core, given the point's offset from the vortex
-/// already stretched out to the core radius (ax, ay: ratio * (dx, dy), ratio = delta / r rounded)
-/// and the distance r: the kernel at the moved point, scaled down linearly with the distance.
-template <bool kWantU, bool kWantV>
-inline void CoreTerms(const TVortex& vortex, Extended ax, Extended ay, double r,
-                      const CoreSetup& core, double& tu, double& tv) {
+/// The kernel of a vortex at a point inside its core, moved out to the core radius: from the
+/// point's offset from the vortex already stretched (ax, ay: ratio * (dx, dy), ratio = delta / r
+/// rounded). The moved point is rounded against the vortex's own position.
+inline Quotients CoreQuotients(const TVortex& vortex, Extended ax, Extended ay) {
     const Extended mx = (vortex.P.X + ax) - vortex.P.X;
     const Extended my = (vortex.P.Y + ay) - vortex.P.Y;
     const Extended den = (mx * mx + my * my) * kTwoPi;
-    if constexpr (kWantU)
-        tu = Rounded(static_cast<Extended>(Rounded((mx * 0 - my) / den)) * vortex.Gamma * r /
-                     core.delta);
-    if constexpr (kWantV)
-        tv = Rounded(static_cast<Extended>(Rounded((mx - my * 0) / den)) * vortex.Gamma * r /
-                     core.delta);
+    return {Rounded((mx * 0 - my) / den), Rounded((mx - my * 0) / den)};
+}
+
+/// A term inside the core: the kernel at the moved point scaled down linearly with the distance.
+inline double CoreTerm(double quotient, double gamma, double r, const CoreSetup& core) {
+    return Rounded(static_cast<Extended>(quotient) * gamma * r / core.delta);
+}
+
+/// The terms of a vortex at a point inside its core, at distance r.
+template <bool kWantU, bool kWantV>
+inline void CoreTerms(const TVortex& vortex, Extended ax, Extended ay, double r,
+                      const CoreSetup& core, double& tu, double& tv) {
+    const Quotients q = CoreQuotients(vortex, ax, ay);
+    if constexpr (kWantU) tu = CoreTerm(q.U, vortex.Gamma, r, core);
+    if constexpr (kWantV) tv = CoreTerm(q.V, vortex.Gamma, r, core);
 }
 
 /// Both terms of a vortex at a point near or inside its core (r2 below the bare range), from the
 /// differences dx, dy (point minus vortex) and r2. False when the distance is not defined.
-__attribute__((noinline)) inline bool NearTerms(const TVortex& vortex, Extended dx, Extended dy,
-                                                Extended r2, const CoreSetup& core, VelocityXY& t) {
+__attribute__((always_inline)) inline bool NearTerms(const TVortex& vortex, Extended dx,
+                                                     Extended dy, Extended r2,
+                                                     const CoreSetup& core, VelocityXY& t) {
     if (!(r2 <= std::numeric_limits<Extended>::max())) return false;
     const double r = Rounded(std::sqrt(r2));  // the distance, as DistPointAndPoint has it
     if (r >= core.bareFrom) {

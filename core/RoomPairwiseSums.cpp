@@ -84,11 +84,7 @@ class PairwiseSums {
                     else
                         near_.push_back({a, b});
                 }
-            for (const NearPair& n : near_) {
-                const Differences d = DifferencesOf(j0 + n.b, i0 + n.a);
-                defined &=
-                    terms::NearTerms(all_[i0 + n.a], d.dx, d.dy, d.r2, core_, terms_[n.a][n.b].AtY);
-            }
+            if (!near_.empty()) defined &= NearAttachedTerms(i0, j0);
             AddToSecond(ni, j0, nj);
         }
         return defined;
@@ -111,11 +107,7 @@ class PairwiseSums {
                 else
                     near_.push_back({a, b});
             }
-        bool defined = true;
-        for (const NearPair& n : near_) {
-            const Differences d = DifferencesOf(i0 + n.a, j0 + n.b);
-            defined &= NearTerms(all_[i0 + n.a], all_[j0 + n.b], d, terms_[n.a][n.b]);
-        }
+        const bool defined = NearTileTerms(i0, j0);
         // The sums of block I.
         for (int b = 0; b < nj; ++b)
             for (int a = 0; a < ni; ++a) {
@@ -132,8 +124,11 @@ class PairwiseSums {
     struct Differences {
         Extended dx, dy, r2;
     };
+    /// A pair of a tile near or inside the core radius, with what its stages have formed.
     struct NearPair {
-        int a, b;
+        int a = 0, b = 0;
+        double r = 0, ratio = 0;
+        bool inCore = false;
     };
 
     VelocityXY& Sums(int vortex) { return out_[vortex - attachedCount_]; }
@@ -165,22 +160,49 @@ class PairwiseSums {
         t.AtY = terms::BareTerms({-q.U, -q.V}, x.Gamma);
     }
 
-    /// A pair near or inside the core radius. The distance and the stretching ratio are common
-    /// to both orders, and so is the stretched offset up to sign; the moved points are not (each
-    /// is rounded against its own vortex's position).
-    __attribute__((noinline)) bool NearTerms(const TVortex& x, const TVortex& y, Differences d,
-                                             PairTerms& t) const {
-        if (!(d.r2 <= std::numeric_limits<Extended>::max())) return false;
-        const double r = Rounded(std::sqrt(d.r2));
-        if (r >= core_.bareFrom) {
-            BareTerms(terms::BareQuotients(d.dx, d.dy, d.r2), x, y, t);
-        } else if (r < kVortexSelfDistance) {
-            t = {};  // a zero term leaves a sum as it is
-        } else {
-            const double ratio = Rounded(core_.delta / r);
-            const Extended ax = ratio * d.dx, ay = ratio * d.dy;
-            terms::CoreTerms<true, true>(y, ax, ay, r, core_, t.AtX.U, t.AtX.V);
-            terms::CoreTerms<true, true>(x, -ax, -ay, r, core_, t.AtY.U, t.AtY.V);
+    /// The terms of the attached vortices from i0 on at the free ones from j0 on, for the pairs
+    /// near or inside the core radius (few: the free vortices are kept off the walls).
+    __attribute__((noinline)) bool NearAttachedTerms(int i0, int j0) {
+        bool defined = true;
+        for (const NearPair& n : near_) {
+            const Differences d = DifferencesOf(j0 + n.b, i0 + n.a);
+            defined &=
+                terms::NearTerms(all_[i0 + n.a], d.dx, d.dy, d.r2, core_, terms_[n.a][n.b].AtY);
+        }
+        return defined;
+    }
+
+    /// The terms of the tile's pairs near or inside the core radius; false when some distance
+    /// is not defined. The distance and the stretching ratio of a pair are common to both
+    /// orders, and so is the stretched offset up to sign; the moved points are not (each is
+    /// rounded against its own vortex's position). A pair's operations form a long chain, with
+    /// roundings through memory between them, so the pairs go through it stage by stage, for the
+    /// processor to overlap the chains of many pairs.
+    bool NearTileTerms(int i0, int j0) {
+        for (NearPair& n : near_) {
+            const Differences d = DifferencesOf(i0 + n.a, j0 + n.b);
+            if (!(d.r2 <= std::numeric_limits<Extended>::max())) return false;
+            n.r = Rounded(std::sqrt(d.r2));
+        }
+        for (NearPair& n : near_) {
+            n.inCore = n.r < core_.bareFrom && n.r >= kVortexSelfDistance;
+            if (n.inCore) {
+                n.ratio = Rounded(core_.delta / n.r);
+            } else if (n.r >= core_.bareFrom) {
+                const Differences d = DifferencesOf(i0 + n.a, j0 + n.b);
+                BareTerms(terms::BareQuotients(d.dx, d.dy, d.r2), all_[i0 + n.a], all_[j0 + n.b],
+                          terms_[n.a][n.b]);
+            } else {
+                terms_[n.a][n.b] = {};  // a zero term leaves a sum as it is
+            }
+        }
+        for (const NearPair& n : near_) {
+            if (!n.inCore) continue;
+            const Differences d = DifferencesOf(i0 + n.a, j0 + n.b);
+            const Extended ax = n.ratio * d.dx, ay = n.ratio * d.dy;
+            PairTerms& t = terms_[n.a][n.b];
+            terms::CoreTerms<true, true>(all_[j0 + n.b], ax, ay, n.r, core_, t.AtX.U, t.AtX.V);
+            terms::CoreTerms<true, true>(all_[i0 + n.a], -ax, -ay, n.r, core_, t.AtY.U, t.AtY.V);
         }
         return true;
     }
