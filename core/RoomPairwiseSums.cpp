@@ -8,8 +8,7 @@
 // (attached first, then free), so the free vortices are cut into blocks and the pairs of blocks
 // (I, J), I <= J, are visited so that every block's sums receive the blocks in order: block J
 // receives I = 0, 1, ... J-1 through the tiles (I, J), then itself, then J + 1, ... through the
-// tiles (J, J'). So the tile (I, J) must follow (I, J-1) and (I-1, J), and no more: the rows of
-// tiles are walked left to right by the threads, each row a little behind the one above it.
+// tiles (J, J'). So the tile (I, J) must follow (I, J-1) and (I-1, J), and no more.
 
 #include <algorithm>
 #include <atomic>
@@ -108,7 +107,6 @@ class PairwiseSums {
                     near_.push_back({a, b});
             }
         const bool defined = NearTileTerms(i0, j0);
-        // The sums of block I.
         for (int b = 0; b < nj; ++b)
             for (int a = 0; a < ni; ++a) {
                 if (!diagonal || a < b)
@@ -217,6 +215,59 @@ class PairwiseSums {
     std::vector<NearPair> near_;
 };
 
+/// Hands the tiles (I, J), I <= J < blocks, out to the threads as they become ready. A row of
+/// tiles is walked left to right, by one thread at a time, and the tile (I, J) also waits for
+/// (I - 1, J), which adds to the same sums. A thread takes the lowest row whose next tile is
+/// ready, so that the rows others wait on come first, and it waits only when no tile is ready:
+/// threads of different speeds do not hold each other up.
+class TileSchedule {
+  public:
+    explicit TileSchedule(int blocks) : blocks_(blocks), rows_(blocks) {}
+
+    /// Calls work(I, J) for every tile, in an order that keeps those rules; on every thread.
+    template <class Work>
+    void Run(const Work& work) {
+        while (finishedRows_.load(std::memory_order_acquire) < blocks_) {
+            bool worked = false;
+            for (int I = 0; I < blocks_ && !worked; ++I) {
+                if (!Ready(I) || !Claim(I)) continue;
+                worked = true;
+                while (Ready(I)) {
+                    Row& row = rows_[I];
+                    const int done = row.done.load(std::memory_order_relaxed);
+                    work(I, I + done);
+                    row.done.store(done + 1, std::memory_order_release);
+                    if (I + done + 1 == blocks_)
+                        finishedRows_.fetch_add(1, std::memory_order_release);
+                }
+                rows_[I].claimed.store(false, std::memory_order_release);
+            }
+            if (!worked) CpuRelax();
+        }
+    }
+
+  private:
+    struct Row {
+        std::atomic<int> done{0};  // tiles (I, I) .. (I, I + done - 1) are done
+        std::atomic<bool> claimed{false};
+    };
+
+    bool Ready(int I) const {
+        const int J = I + rows_[I].done.load(std::memory_order_acquire);
+        if (J >= blocks_) return false;
+        return I == 0 || rows_[I - 1].done.load(std::memory_order_acquire) > J - (I - 1);
+    }
+
+    bool Claim(int I) {
+        bool expected = false;
+        return rows_[I].claimed.compare_exchange_strong(expected, true, std::memory_order_acquire);
+    }
+
+    const int blocks_;
+    std::vector<Row> rows_;
+    std::atomic<int> finishedRows_{0};
+};
+
 /// The pairwise sums on up to `threads` threads. Returns false when some distance was not
 /// defined or a checked fault flag was raised; the fault flags of the caller are left as they
 /// were.
@@ -227,11 +278,7 @@ bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, double H,
     for (size_t k = 0; k < vortexes.size(); ++k)
         if (!split[k].Split(vortexes[k].P)) return false;
     const int blocks = (freeCount + kBlock - 1) / kBlock;
-    // For each row of tiles, the last column whose tile is done.
-    std::vector<std::atomic<int>> doneUpTo(blocks);
-    for (std::atomic<int>& done : doneUpTo)
-        done.store(-1, std::memory_order_relaxed);
-    std::atomic<int> nextRow{0};
+    TileSchedule schedule(blocks);
     bool defined = true;
     int raised = 0;
     std::fexcept_t before;
@@ -243,18 +290,7 @@ bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, double H,
 #pragma omp for schedule(dynamic, 1)
         for (int J = 0; J < blocks; ++J)
             defined &= sums.StartWithAttached(J);
-        // Each thread takes the next row of tiles and walks it left to right, each tile
-        // waiting for the one above it (rows are handed out in order, so that one is always
-        // done or being done).
-        for (int I; (I = nextRow.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
-            for (int J = I; J < blocks; ++J) {
-                if (I > 0)
-                    while (doneUpTo[I - 1].load(std::memory_order_acquire) < J)
-                        CpuRelax();
-                defined &= sums.AddTile(I, J);
-                doneUpTo[I].store(J, std::memory_order_release);
-            }
-        }
+        schedule.Run([&](int I, int J) { defined &= sums.AddTile(I, J); });
         raised |= std::fetestexcept(kCheckedFaults);
     }
     std::fesetexceptflag(&before, FE_ALL_EXCEPT);
