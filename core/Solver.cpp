@@ -1,6 +1,7 @@
 #include "core/Solver.h"
 
 #include "core/Parallel.h"
+#include "core/SplitPoint.h"
 
 #include <cmath>
 #include <string>
@@ -91,35 +92,99 @@ bool GaussFactorization::Factor(const TRealMatr& A, int N, int threads) {
     }
     ok_ = true;
     zeroPivotColumn_ = -1;
+    // The solves read the factors many times: as split doubles when they all split exactly.
+    luSplit_.resize(n * n);
+    split_ = true;
+    for (size_t k = 0; split_ && k < n * n; ++k)
+        split_ = luSplit_[k].Split(lu_[k]);
     return true;
 }
 
 bool GaussFactorization::Solve(const TRealArray& B, TRealArray& X) const {
     if (!ok_) return false;
     const int N = n_;
-    const auto n = static_cast<size_t>(N);
     Extended* b = work_.data();
     for (int i = 0; i < N; ++i)
         b[i] = B[i];
-    // Every row meets the updates of the steps K in increasing order with the same multiplier and
+    // Every row meets the updates of the steps K in increasing K with the same multiplier and
     // the same pivot value as in SolveGauss, so applying all exchanges first changes nothing.
     for (int K = 0; K < N; ++K)
         if (pivotRow_[K] != K) std::swap(b[K], b[pivotRow_[K]]);
+    if (split_)
+        ForwardSplit(b);
+    else
+        Forward(b);
+    Back(b, X);
+    return true;
+}
+
+void GaussFactorization::Forward(Extended* b) const {
     // Row i receives the update of every step K < i in increasing K, from the final value of
     // b[K]: walking the rows keeps that order and reads the multipliers contiguously.
-    for (int i = 1; i < N; ++i) {
+    const auto n = static_cast<size_t>(n_);
+    for (int i = 1; i < n_; ++i) {
         const Extended* row = &lu_[i * n];
         Extended bi = b[i];
         for (int K = 0; K < i; ++K)
             bi = row[K] * b[K] + bi;
         b[i] = bi;
     }
-    for (int i = N - 1; i >= 0; --i) {
-        const Extended* row = &lu_[i * n];
-        Extended s = b[i];
-        for (int j = i + 1; j < N; ++j)
-            s = s - row[j] * X[j];
-        X[i] = s / row[i];
+}
+
+void GaussFactorization::ForwardSplit(Extended* b) const {
+    // As Forward, four rows at a time: their updates from the rows above them are independent
+    // of one another, which lets the processor overlap them, and each b[K] is read once for the
+    // four. The last of the four then take the updates from the first ones in turn.
+    const auto n = static_cast<size_t>(n_);
+    int i = 1;
+    for (; i + 4 <= n_; i += 4) {
+        const SplitCoordinate* r0 = &luSplit_[i * n];
+        const SplitCoordinate *r1 = r0 + n, *r2 = r1 + n, *r3 = r2 + n;
+        Extended b0 = b[i], b1 = b[i + 1], b2 = b[i + 2], b3 = b[i + 3];
+        for (int K = 0; K < i; ++K) {
+            const Extended bk = b[K];
+            b0 = r0[K].Value() * bk + b0;
+            b1 = r1[K].Value() * bk + b1;
+            b2 = r2[K].Value() * bk + b2;
+            b3 = r3[K].Value() * bk + b3;
+        }
+        b1 = r1[i].Value() * b0 + b1;
+        b2 = r2[i].Value() * b0 + b2;
+        b2 = r2[i + 1].Value() * b1 + b2;
+        b3 = r3[i].Value() * b0 + b3;
+        b3 = r3[i + 1].Value() * b1 + b3;
+        b3 = r3[i + 2].Value() * b2 + b3;
+        b[i] = b0;
+        b[i + 1] = b1;
+        b[i + 2] = b2;
+        b[i + 3] = b3;
     }
-    return true;
+    for (; i < n_; ++i) {
+        const SplitCoordinate* row = &luSplit_[i * n];
+        Extended bi = b[i];
+        for (int K = 0; K < i; ++K)
+            bi = row[K].Value() * b[K] + bi;
+        b[i] = bi;
+    }
+}
+
+void GaussFactorization::Back(const Extended* b, TRealArray& X) const {
+    const auto n = static_cast<size_t>(n_);
+    // The solution is read back many times too: split as it comes, while it splits exactly.
+    bool splitX = split_;
+    workX_.resize(n);
+    for (int i = n_ - 1; i >= 0; --i) {
+        Extended s = b[i];
+        if (splitX) {
+            const SplitCoordinate* row = &luSplit_[i * n];
+            for (int j = i + 1; j < n_; ++j)
+                s = s - row[j].Value() * workX_[j].Value();
+        } else {
+            const Extended* row = &lu_[i * n];
+            for (int j = i + 1; j < n_; ++j)
+                s = s - row[j] * X[j];
+        }
+        X[i] = s / lu_[i * n + i];
+        splitX = splitX && workX_[i].Split(X[i]);
+    }
 }

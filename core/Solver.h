@@ -5,6 +5,7 @@
 
 #include "core/Records.h"
 #include "core/Reporter.h"
+#include "core/SplitPoint.h"
 
 /// Solves the N x N system held in A as an augmented matrix (column N is the right-hand side)
 /// into X[0..N-1]. Rows are exchanged by swapping their handles; A is overwritten in every case.
@@ -33,10 +34,17 @@ class GaussFactorization {
     int ZeroPivotColumn() const { return zeroPivotColumn_; }
 
   private:
+    void Forward(Extended* b) const;
+    void ForwardSplit(Extended* b) const;
+    void Back(const Extended* b, TRealArray& X) const;
+
     int n_ = 0;
     bool ok_ = false;
     int zeroPivotColumn_ = -1;
     std::vector<int> pivotRow_;  // the row exchanged with row K at elimination step K
     std::vector<Extended> lu_;   // row-major N x N: multipliers below, reduced rows on and above
-    mutable TRealArray work_;    // the right-hand side being reduced
+    std::vector<SplitCoordinate> luSplit_;  // the same, split into doubles, when split_
+    bool split_ = false;
+    mutable TRealArray work_;                     // the right-hand side being reduced
+    mutable std::vector<SplitCoordinate> workX_;  // the solution so far, split
 };
