@@ -150,6 +150,36 @@ TEST(GaussFactorization, SolutionsIdenticalToSolveGauss) {
     EXPECT_GT(exchanges, 1000);  // pivoting really exchanged rows
 }
 
+TEST(GaussFactorization, IdenticalBeyondTheRangeOfDoubles) {
+    // Factors or solutions that no pair of doubles holds exactly are read as they are.
+    const struct {
+        const char* name;
+        Extended rowScale, rightSideScale;
+    } cases[] = {{"tiny coefficients", 1e-1000L, 1},
+                 {"huge coefficients", 1e1000L, 1},
+                 {"coefficients below the doubles' normal range", 1e-310L, 1},
+                 {"solution beyond the doubles", 1, 1e1000L}};
+    std::mt19937_64 rng(7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = 23;
+        TRealMatr a = RandomSystem(rng, n);
+        for (int j = 0; j <= n; ++j)
+            a[5][j] *= c.rowScale;
+        TRealArray b(n);
+        for (int i = 0; i < n; ++i)
+            b[i] = a[i][n] *= c.rightSideScale;
+        GaussFactorization f;
+        ASSERT_TRUE(f.Factor(a, n));
+        TRealArray expected(n), actual(n);
+        TRealMatr work = a;
+        ASSERT_TRUE(SolveGauss(work, n, expected));
+        ASSERT_TRUE(f.Solve(b, actual));
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(SameBits(expected[i], actual[i])) << i;
+    }
+}
+
 TEST(GaussFactorization, SharedBetweenThreadsGivesTheSameSolution) {
     std::mt19937_64 rng(351);
     const int n = 200;  // large enough for the rows of the first steps to be shared
