@@ -1,6 +1,7 @@
 #include "core/Kernels.h"
 
 #include "core/RoomKernelTerms.h"
+#include "core/SplitPoint.h"
 
 #include <cfenv>
 #include <cmath>
@@ -93,6 +94,67 @@ VelocityXY VelocityXYAt(std::span<const TVortex> vortexes, double H, TRealPoint 
 double VelocityXAt(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
                    const DistanceFaultReport* onFault) {
     return FastVelocitySum<true, false>(vortexes, H, P, Skip, onFault).U;
+}
+
+namespace {
+
+/// How many points VelocityXAtPoints takes in step.
+constexpr int kPointsInStep = 4;
+
+/// The x-velocity sums at kPointsInStep points; false when one of them cannot be trusted (an
+/// overflow, an undefined distance or a sum that is not finite), as in FastVelocitySum.
+bool PointsInStep(std::span<const TVortex> vortexes, const terms::CoreSetup& core,
+                  const TRealPoint* points, double* out) {
+    std::fexcept_t overflowBefore;
+    std::fegetexceptflag(&overflowBefore, FE_OVERFLOW);
+    std::feclearexcept(FE_OVERFLOW);
+    // The points are read at every vortex: as split doubles they load cheaply.
+    SplitPoint p[kPointsInStep];
+    bool defined = true;
+    for (int k = 0; k < kPointsInStep; ++k)
+        defined &= p[k].Split(points[k]);
+    double u[kPointsInStep] = {};
+    double unused = 0;
+    for (const TVortex& vortex : vortexes) {
+        if (!defined) break;
+        const Extended vx = vortex.P.X, vy = vortex.P.Y;
+        for (int k = 0; k < kPointsInStep; ++k) {
+            const Extended dx = p[k].X.Value() - vx;
+            const Extended dy = p[k].Y.Value() - vy;
+            const Extended r2 = dx * dx + dy * dy;
+            if (r2 >= core.bareR2) [[likely]] {
+                const Extended den = r2 * kTwoPi;
+                Accumulate(u[k], Rounded(static_cast<Extended>(Rounded((dx * 0 - dy) / den)) *
+                                         vortex.Gamma));
+            } else {
+                defined &= terms::AddNearPair<true, false>(vortex, dx, dy, r2, core, u[k], unused);
+            }
+        }
+    }
+    const bool overflow = std::fetestexcept(FE_OVERFLOW) != 0;
+    std::fesetexceptflag(&overflowBefore, FE_OVERFLOW);
+    bool finite = true;
+    for (int k = 0; k < kPointsInStep; ++k) {
+        finite &= std::isfinite(u[k]);
+        out[k] = u[k];
+    }
+    return defined && !overflow && finite;
+}
+
+}  // namespace
+
+void VelocityXAtPoints(std::span<const TVortex> vortexes, double H,
+                       std::span<const TRealPoint> points, std::span<double> out,
+                       const DistanceFaultReport* onFault) {
+    const terms::CoreSetup core(H);
+    const int count = static_cast<int>(points.size());
+    int k = 0;
+    for (; k + kPointsInStep <= count; k += kPointsInStep)
+        if (!PointsInStep(vortexes, core, &points[k], &out[k]))
+            for (int j = k; j < k + kPointsInStep; ++j)
+                out[j] = VelocityXAt(vortexes, H, points[j], -1, onFault);
+    for (; k < count; ++k)
+        out[k] = VelocityXAt(vortexes, H, points[k], -1, onFault);
 }
 
 }  // namespace room

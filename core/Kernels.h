@@ -54,6 +54,13 @@ VelocityXY VelocityXYAt(std::span<const TVortex> vortexes, double H, TRealPoint 
 double VelocityXAt(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
                    const DistanceFaultReport* onFault = nullptr);
 
+/// VelocityXAt with Skip = -1 at each of the points, identical to it point by point; the points'
+/// sums take the vortices in step, so that their additions overlap and each vortex is read once
+/// for several points. out must hold one value per point.
+void VelocityXAtPoints(std::span<const TVortex> vortexes, double H,
+                       std::span<const TRealPoint> points, std::span<double> out,
+                       const DistanceFaultReport* onFault = nullptr);
+
 /// The velocities at all the free vortices, vortexes[attached ..], each from all the other
 /// vortices: out[k] is VelocityXYAt(vortexes, H, vortexes[attached + k].P, attached + k) bit for
 /// bit. Each pair of free vortices shares its differences, distance and bare-kernel quotients

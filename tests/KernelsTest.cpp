@@ -140,6 +140,39 @@ room::TVortexArray ClusteredVortexes(int attached, int free, unsigned seed) {
 
 }  // namespace
 
+TEST(Kernels, XVelocityAtPointsInStepIsThePointByPointSum) {
+    const Extended inf = std::numeric_limits<Extended>::infinity();
+    const room::TVortexArray vortexes = ClusteredVortexes(40, 160, 11);
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> unit(0, 1);
+    // Point counts around the number taken in step; points at vortices, in cores, anywhere, and
+    // one without a defined distance (its group falls back, with the same fault messages).
+    for (int count : {0, 1, 3, 4, 5, 8, 11}) {
+        for (bool withUndefined : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << count << " points" << (withUndefined ? ", one at infinity" : ""));
+            std::vector<TRealPoint> points;
+            for (int k = 0; k < count; ++k)
+                points.push_back(k % 3 == 0   ? vortexes[40 + 7 * k].P
+                                 : k % 3 == 1 ? vortexes[40 + 7 * k].P + TRealPoint{0.01L, 0.003L}
+                                              : TRealPoint{unit(rng), unit(rng)});
+            if (withUndefined && count > 1) points[count / 2] = {inf, 0.5L};
+            RecordingReporter inStep, oneByOne;
+            DistanceFaultReport inStepReport{&inStep, DistanceMessageForm::Room};
+            DistanceFaultReport oneByOneReport{&oneByOne, DistanceMessageForm::Room};
+            std::vector<double> out(count, 7);
+            room::VelocityXAtPoints(vortexes, 0.05, points, out, &inStepReport);
+            for (int k = 0; k < count; ++k) {
+                const double one =
+                    room::VelocityXAt(vortexes, 0.05, points[k], -1, &oneByOneReport);
+                EXPECT_TRUE(SameBits(out[k], one)) << k << ": " << out[k] << " vs " << one;
+            }
+            EXPECT_EQ(inStep.messages, oneByOne.messages);
+            std::feclearexcept(FE_ALL_EXCEPT);
+        }
+    }
+}
+
 TEST(Kernels, FreeVortexVelocitiesAreTheOneByOneSums) {
     // Block boundaries, the smallest set taken pairwise and below it, one and two threads.
     const struct {

@@ -281,13 +281,9 @@ void RoomEngine::SolveSystem() {
 
 int RoomEngine::FindBreakIndex(int RangeFrom, int RangeTo) {
     const int step = RangeTo < RangeFrom ? -1 : 1;
-    auto signAt = [&](int i) {
-        const TRealPoint p = CalcPoints[i].P;
-        if (LiteralPath) return SignOf(VelocityAt(p, kUnitX, -1));
-        return SignOf(room::VelocityXAt(AllVortexes(), H, p, -1, &distanceFault_));
-    };
-    const int s0 = signAt(RangeFrom);
-    if (LiteralPath) {
+    if (LiteralPath || RangeFrom == RangeTo) {
+        auto signAt = [&](int i) { return SignOf(VelocityAt(CalcPoints[i].P, kUnitX, -1)); };
+        const int s0 = signAt(RangeFrom);
         int i = RangeFrom;
         while (i != RangeTo) {
             if (signAt(i) != s0) break;
@@ -295,17 +291,27 @@ int RoomEngine::FindBreakIndex(int RangeFrom, int RangeTo) {
         }
         return i - step;
     }
-    // The same walk, with the signs of the next few points computed ahead in parallel; a few of
-    // them are wasted where the walk stops.
+    // The same walk, with the signs of the next few points (the first of them gives the sign to
+    // compare with) computed ahead, a few points in step on each thread; a few of them are
+    // wasted where the walk stops.
     const int threads = Threads();
-    const int chunk = 4 * threads;
-    std::vector<int> signs(chunk);
-    int i = RangeFrom;
+    const int perThread = 4;
+    const int chunk = perThread * threads;
+    std::vector<TRealPoint> points(chunk);
+    std::vector<double> speeds(chunk);
+    int i = RangeFrom, s0 = 0;
     while (i != RangeTo) {
         const int ahead = std::min(chunk, (RangeTo - i) * step);
-        ParallelFor(ahead, threads, [&](int k) { signs[k] = signAt(i + k * step); });
+        for (int k = 0; k < ahead; ++k)
+            points[k] = CalcPoints[i + k * step].P;
+        ParallelFor((ahead + perThread - 1) / perThread, threads, [&](int t) {
+            const int from = t * perThread, count = std::min(perThread, ahead - from);
+            room::VelocityXAtPoints(AllVortexes(), H, {&points[from], static_cast<size_t>(count)},
+                                    {&speeds[from], static_cast<size_t>(count)}, &distanceFault_);
+        });
+        if (i == RangeFrom) s0 = SignOf(speeds[0]);
         for (int k = 0; k < ahead; ++k, i += step)
-            if (signs[k] != s0) return i - step;
+            if (SignOf(speeds[k]) != s0) return i - step;
     }
     return i - step;
 }
