@@ -153,9 +153,10 @@ class PairwiseSums {
     }
 
     /// From the quotients of y acting on x; those of x acting on y are their negatives.
+    /// The sign goes onto the circulation: a product and its rounding change sign with a factor.
     static void BareTerms(terms::Quotients q, const TVortex& x, const TVortex& y, PairTerms& t) {
         t.AtX = terms::BareTerms(q, y.Gamma);
-        t.AtY = terms::BareTerms({-q.U, -q.V}, x.Gamma);
+        t.AtY = terms::BareTerms(q, -x.Gamma);
     }
 
     /// The terms of the attached vortices from i0 on at the free ones from j0 on, for the pairs
