@@ -237,11 +237,13 @@ TEST(RoomRun, StillAirAtACornerShedsNothingThere) {
 }
 
 TEST(RoomRun, LiteralAndFastPathsEndIdentical) {
+    // Long enough for the fast path to take the free vortices pairwise for most of the run, with
+    // many pairs inside each other's cores.
     FreshRoom literal, fast;
     literal.engine.LiteralPath = true;
-    literal.engine.Run(1400, 0, 0.005, 0.1, 0);
-    fast.engine.Run(1400, 0, 0.005, 0.1, 0);
-    EXPECT_GT(fast.engine.FreeVortexCount, 100);
+    literal.engine.Run(1400, 0, 0.005, 0.3, 0);
+    fast.engine.Run(1400, 0, 0.005, 0.3, 0);
+    EXPECT_GT(fast.engine.FreeVortexCount, 400);
     EXPECT_TRUE(SameState(literal.engine, fast.engine));
 }
 
