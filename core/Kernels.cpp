@@ -3,9 +3,7 @@
 #include "core/RoomKernelTerms.h"
 #include "core/SplitPoint.h"
 
-#include <cfenv>
 #include <cmath>
-#include <limits>
 
 namespace room {
 namespace {
@@ -62,10 +60,7 @@ template <bool kWantU, bool kWantV>
 VelocityXY FastVelocitySum(std::span<const TVortex> vortexes, double H, TRealPoint P, int Skip,
                            const DistanceFaultReport* onFault) {
     const terms::CoreSetup core(H);
-    // Overflow is watched for during the loop alone; the flag is put back as it was after it.
-    std::fexcept_t overflowBefore;
-    std::fegetexceptflag(&overflowBefore, FE_OVERFLOW);
-    std::feclearexcept(FE_OVERFLOW);
+    terms::OverflowWatch overflow;
     double u = 0, v = 0;
     const int count = static_cast<int>(vortexes.size());
     const int skip = Skip >= 0 && Skip < count ? Skip : count;
@@ -74,9 +69,8 @@ VelocityXY FastVelocitySum(std::span<const TVortex> vortexes, double H, TRealPoi
     if (skip < count)
         defined &=
             terms::AddVortexRange<kWantU, kWantV>(all + skip + 1, all + count, P, core, u, v);
-    const bool overflow = std::fetestexcept(FE_OVERFLOW) != 0;
-    std::fesetexceptflag(&overflowBefore, FE_OVERFLOW);
-    if (!defined || overflow || !std::isfinite(u) || !std::isfinite(v)) [[unlikely]] {
+    const bool overflowed = overflow.Raised();
+    if (!defined || overflowed || !std::isfinite(u) || !std::isfinite(v)) [[unlikely]] {
         const double cu = kWantU ? VelocityAt(vortexes, H, P, kUnitX, Skip, onFault) : 0;
         const double cv = kWantV ? VelocityAt(vortexes, H, P, kUnitY, Skip, onFault) : 0;
         return {cu, cv};
@@ -105,9 +99,7 @@ constexpr int kPointsInStep = 4;
 /// overflow, an undefined distance or a sum that is not finite), as in FastVelocitySum.
 bool PointsInStep(std::span<const TVortex> vortexes, const terms::CoreSetup& core,
                   const TRealPoint* points, double* out) {
-    std::fexcept_t overflowBefore;
-    std::fegetexceptflag(&overflowBefore, FE_OVERFLOW);
-    std::feclearexcept(FE_OVERFLOW);
+    terms::OverflowWatch overflow;
     // The points are read at every vortex: as split doubles they load cheaply.
     SplitPoint p[kPointsInStep];
     bool defined = true;
@@ -122,23 +114,19 @@ bool PointsInStep(std::span<const TVortex> vortexes, const terms::CoreSetup& cor
             const Extended dx = p[k].X.Value() - vx;
             const Extended dy = p[k].Y.Value() - vy;
             const Extended r2 = dx * dx + dy * dy;
-            if (r2 >= core.bareR2) [[likely]] {
-                const Extended den = r2 * kTwoPi;
-                Accumulate(u[k], Rounded(static_cast<Extended>(Rounded((dx * 0 - dy) / den)) *
-                                         vortex.Gamma));
-            } else {
+            if (r2 >= core.bareR2) [[likely]]
+                Accumulate(u[k], terms::BareTermX(dx, dy, r2, vortex.Gamma));
+            else
                 defined &= terms::AddNearPair<true, false>(vortex, dx, dy, r2, core, u[k], unused);
-            }
         }
     }
-    const bool overflow = std::fetestexcept(FE_OVERFLOW) != 0;
-    std::fesetexceptflag(&overflowBefore, FE_OVERFLOW);
+    const bool overflowed = overflow.Raised();
     bool finite = true;
     for (int k = 0; k < kPointsInStep; ++k) {
         finite &= std::isfinite(u[k]);
         out[k] = u[k];
     }
-    return defined && !overflow && finite;
+    return defined && !overflowed && finite;
 }
 
 }  // namespace

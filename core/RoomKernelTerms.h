@@ -3,6 +3,7 @@
 /// operation in Extended, every stored result rounded to a double, in the order VelocityAt takes
 /// them. Internal to the core's kernels.
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,24 @@ inline double Rounded(Extended v) {
 inline void Accumulate(double& sum, double term) {
     sum = Rounded(static_cast<Extended>(sum) + term);
 }
+
+/// Watches for an overflow during a fast sum alone: the flag is cleared when the watch starts, and
+/// Raised() tells whether the sum raised it, putting the flag back as it was before.
+class OverflowWatch {
+  public:
+    OverflowWatch() {
+        std::fegetexceptflag(&before_, FE_OVERFLOW);
+        std::feclearexcept(FE_OVERFLOW);
+    }
+    bool Raised() {
+        const bool raised = std::fetestexcept(FE_OVERFLOW) != 0;
+        std::fesetexceptflag(&before_, FE_OVERFLOW);
+        return raised;
+    }
+
+  private:
+    std::fexcept_t before_;
+};
 
 /// What the smoothed kernel needs of the core radius.
 struct CoreSetup {
@@ -40,6 +59,15 @@ struct Quotients {
 inline Quotients BareQuotients(Extended dx, Extended dy, Extended r2) {
     const Extended den = r2 * kTwoPi;
     return {Rounded(-dy / den), Rounded(dx / den)};
+}
+
+/// The bare kernel's x or y term of one vortex when only that component is wanted, with its
+/// numerator as written: dx*0 - dy*1 or dx*1 - dy*0.
+inline double BareTermX(Extended dx, Extended dy, Extended r2, double gamma) {
+    return Rounded(static_cast<Extended>(Rounded((dx * 0 - dy) / (r2 * kTwoPi))) * gamma);
+}
+inline double BareTermY(Extended dx, Extended dy, Extended r2, double gamma) {
+    return Rounded(static_cast<Extended>(Rounded((dx - dy * 0) / (r2 * kTwoPi))) * gamma);
 }
 
 /// A vortex's terms from its bare quotients.
@@ -71,12 +99,10 @@ inline double CoreTerm(double quotient, double gamma, double r, const CoreSetup&
 }
 
 /// The terms of a vortex at a point inside its core, at distance r.
-template <bool kWantU, bool kWantV>
-inline void CoreTerms(const TVortex& vortex, Extended ax, Extended ay, double r,
-                      const CoreSetup& core, double& tu, double& tv) {
+inline VelocityXY CoreTerms(const TVortex& vortex, Extended ax, Extended ay, double r,
+                            const CoreSetup& core) {
     const Quotients q = CoreQuotients(vortex, ax, ay);
-    if constexpr (kWantU) tu = CoreTerm(q.U, vortex.Gamma, r, core);
-    if constexpr (kWantV) tv = CoreTerm(q.V, vortex.Gamma, r, core);
+    return {CoreTerm(q.U, vortex.Gamma, r, core), CoreTerm(q.V, vortex.Gamma, r, core)};
 }
 
 /// Both terms of a vortex at a point near or inside its core (r2 below the bare range), from the
@@ -92,7 +118,7 @@ __attribute__((always_inline)) inline bool NearTerms(const TVortex& vortex, Exte
         t = {};  // a zero term leaves a sum as it is
     } else {
         const double ratio = Rounded(core.delta / r);
-        CoreTerms<true, true>(vortex, ratio * dx, ratio * dy, r, core, t.U, t.V);
+        t = CoreTerms(vortex, ratio * dx, ratio * dy, r, core);
     }
     return true;
 }
@@ -100,39 +126,17 @@ __attribute__((always_inline)) inline bool NearTerms(const TVortex& vortex, Exte
 /// One pair that the fast loops do not take: near the core, or with an undefined distance.
 /// Adds the terms that VelocityAt's term gives, from the differences already formed; returns
 /// false, adding nothing, when the distance is not defined (the caller then forms the sum the
-/// checked way).
+/// checked way). With one component wanted, the bare kernel's numerator -dy stands for
+/// dx*0 - dy*1 as in BareQuotients (the distance is defined, so dx is finite).
 template <bool kWantU, bool kWantV>
 __attribute__((noinline)) bool AddNearPair(const TVortex& vortex, Extended dx, Extended dy,
                                            Extended r2, const CoreSetup& core, double& u,
                                            double& v) {
-    if constexpr (kWantU && kWantV) {
-        VelocityXY t;
-        if (!NearTerms(vortex, dx, dy, r2, core, t)) return false;
-        Accumulate(u, t.U);
-        Accumulate(v, t.V);
-        return true;
-    } else {
-        // One component: the bare kernel with its numerator as written.
-        if (!(r2 <= std::numeric_limits<Extended>::max())) return false;
-        const double r = Rounded(std::sqrt(r2));
-        if (r >= core.bareFrom) {
-            const Extended den = r2 * kTwoPi;
-            if constexpr (kWantU)
-                Accumulate(
-                    u, Rounded(static_cast<Extended>(Rounded((dx * 0 - dy) / den)) * vortex.Gamma));
-            if constexpr (kWantV)
-                Accumulate(
-                    v, Rounded(static_cast<Extended>(Rounded((dx - dy * 0) / den)) * vortex.Gamma));
-            return true;
-        }
-        if (r < kVortexSelfDistance) return true;  // a zero term leaves the sum as it is
-        const double ratio = Rounded(core.delta / r);
-        double tu = 0, tv = 0;
-        CoreTerms<kWantU, kWantV>(vortex, ratio * dx, ratio * dy, r, core, tu, tv);
-        if constexpr (kWantU) Accumulate(u, tu);
-        if constexpr (kWantV) Accumulate(v, tv);
-        return true;
-    }
+    VelocityXY t;
+    if (!NearTerms(vortex, dx, dy, r2, core, t)) return false;
+    if constexpr (kWantU) Accumulate(u, t.U);
+    if constexpr (kWantV) Accumulate(v, t.V);
+    return true;
 }
 
 /// Adds the terms of the vortices first .. last-1 at P to the running sums, the bare kernel in
@@ -151,13 +155,8 @@ __attribute__((always_inline)) inline bool AddVortexRange(const TVortex* first, 
             if constexpr (kWantU && kWantV) {
                 AddBareTerms(BareQuotients(dx, dy, r2), vortex->Gamma, u, v);
             } else {
-                const Extended den = r2 * kTwoPi;
-                if constexpr (kWantU)
-                    Accumulate(u, Rounded(static_cast<Extended>(Rounded((dx * 0 - dy) / den)) *
-                                          vortex->Gamma));
-                if constexpr (kWantV)
-                    Accumulate(v, Rounded(static_cast<Extended>(Rounded((dx - dy * 0) / den)) *
-                                          vortex->Gamma));
+                if constexpr (kWantU) Accumulate(u, BareTermX(dx, dy, r2, vortex->Gamma));
+                if constexpr (kWantV) Accumulate(v, BareTermY(dx, dy, r2, vortex->Gamma));
             }
         } else if (!AddNearPair<kWantU, kWantV>(*vortex, dx, dy, r2, core, u, v)) {
             defined = false;

@@ -17,8 +17,6 @@
 #include <limits>
 #include <vector>
 
-#include <omp.h>
-
 #include "core/Kernels.h"
 #include "core/Parallel.h"
 #include "core/RoomKernelTerms.h"
@@ -200,8 +198,8 @@ class PairwiseSums {
             const Differences d = DifferencesOf(i0 + n.a, j0 + n.b);
             const Extended ax = n.ratio * d.dx, ay = n.ratio * d.dy;
             PairTerms& t = terms_[n.a][n.b];
-            terms::CoreTerms<true, true>(all_[j0 + n.b], ax, ay, n.r, core_, t.AtX.U, t.AtX.V);
-            terms::CoreTerms<true, true>(all_[i0 + n.a], -ax, -ay, n.r, core_, t.AtY.U, t.AtY.V);
+            t.AtX = terms::CoreTerms(all_[j0 + n.b], ax, ay, n.r, core_);
+            t.AtY = terms::CoreTerms(all_[i0 + n.a], -ax, -ay, n.r, core_);
         }
         return true;
     }
@@ -270,8 +268,8 @@ class TileSchedule {
 };
 
 /// The pairwise sums on up to `threads` threads. Returns false when some distance was not
-/// defined or a checked fault flag was raised; the fault flags of the caller are left as they
-/// were.
+/// defined, a checked fault flag was raised or a sum is not finite; the fault flags of the
+/// caller are left as they were.
 bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, double H,
                      std::span<VelocityXY> out, int threads) {
     const int freeCount = static_cast<int>(out.size());
@@ -295,7 +293,10 @@ bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, double H,
         raised |= std::fetestexcept(kCheckedFaults);
     }
     std::fesetexceptflag(&before, FE_ALL_EXCEPT);
-    return defined && raised == 0;
+    bool finite = true;
+    for (const VelocityXY& v : out)
+        finite &= std::isfinite(v.U) && std::isfinite(v.V);
+    return defined && raised == 0 && finite;
 }
 
 }  // namespace
@@ -305,12 +306,8 @@ void FreeVortexVelocities(std::span<const TVortex> vortexes, int attached, doubl
                           const DistanceFaultReport* onFault) {
     const int freeCount = static_cast<int>(out.size());
     if (freeCount >= kMinFreeForPairs &&
-        TryPairwiseSums(vortexes, attached, H, out, std::max(1, threads))) {
-        bool finite = true;
-        for (const VelocityXY& v : out)
-            finite &= std::isfinite(v.U) && std::isfinite(v.V);
-        if (finite) return;
-    }
+        TryPairwiseSums(vortexes, attached, H, out, std::max(1, threads)))
+        return;
     // Few vortices, or something to report or to fault on: vortex by vortex, the sums that
     // check every distance where the fast ones cannot be trusted.
     ParallelFor(freeCount, threads, [&](int k) {
