@@ -106,9 +106,18 @@ struct TParticle {
     TRealPoint V;
 };
 
+/// One size fraction of the dust: particle diameters from Lower to Upper (m), and the share of
+/// the particles (by number) that fall into it, 0..1.
+struct TFraction {
+    Extended Lower = 0;
+    Extended Upper = 0;
+    Extended Share = 0;
+};
+
 using TRibArray = std::vector<TRib>;
 using TVortexArray = std::vector<TVortex>;
 using TCalcPointArray = std::vector<TCalcPoint>;
+using TFractionArray = std::vector<TFraction>;
 using TEdgeElementArray = std::vector<TEdgeElement>;
 using TParticleArray = std::vector<TParticle>;
 

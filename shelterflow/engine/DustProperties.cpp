@@ -1,0 +1,70 @@
+#include "shelterflow/engine/DustProperties.h"
+
+#include <cmath>
+
+#include "platform/NumberText.h"
+
+namespace shelter {
+namespace {
+
+const char* const kNotANumber = "Ошибка при вводе параметров дисперсного состава";
+const char* const kNotPositive = "Диаметры частиц и доли фракций должны быть положительными";
+const char* const kSharesSum = "Сумма долей фракций должна равняться 1";
+const char* const kBoundsOrder = "Нижние границы фракций должны быть меньше верхних";
+
+/// The composition checks that follow reading: shares adding up to 1, bounds in order.
+std::optional<std::string> CheckFractionSums(const TFractionArray& fractions) {
+    Extended sum = 0;
+    for (const TFraction& f : fractions)
+        sum += f.Share;
+    if (std::fabs(sum - 1) > 1e-6L) return kSharesSum;
+    for (const TFraction& f : fractions)
+        if (!(f.Lower < f.Upper)) return kBoundsOrder;
+    return std::nullopt;
+}
+
+bool PositiveFinite(Extended v) {
+    return std::isfinite(v) && v > 0;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadComposition(const std::vector<TCompositionRowTexts>& rows,
+                                           TFractionArray& fractions) {
+    TFractionArray read(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        Extended cells[3];
+        for (int c = 0; c < 3; ++c) {
+            if (!numtext::TryReadReal(rows[r][c], cells[c])) return kNotANumber;
+            if (!(cells[c] > 0)) return kNotPositive;
+        }
+        read[r] = {cells[0] / 1e6L, cells[1] / 1e6L, cells[2]};
+    }
+    if (auto failed = CheckFractionSums(read)) return failed;
+    fractions = std::move(read);
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckDustProperties(const TDustProperties& dust) {
+    if (!PositiveFinite(dust.InputConcentration))
+        return "Концентрация пыли в приточном воздухе должна быть положительным числом";
+    if (!PositiveFinite(dust.ParticleDensity))
+        return "Плотность пылевых частиц должна быть положительным числом";
+    if (!PositiveFinite(dust.Mu))
+        return "Коэффициент динамической вязкости воздуха должен быть положительным числом";
+    if (!PositiveFinite(dust.Hi))
+        return "Коэффициент динамической формы частицы должен быть положительным числом";
+    if (!std::isfinite(dust.KoefF) || dust.KoefF < 0)
+        return "Коэффициент трения скольжения не может быть отрицательным";
+    if (!std::isfinite(dust.KoefK) || dust.KoefK < 0)
+        return "Коэффициент восстановления при ударе не может быть отрицательным";
+    const size_t count = dust.Fractions.size();
+    if (count < 1 || count > static_cast<size_t>(kMaxFractionCount))
+        return "Количество фракций должно быть от 1 до 100";
+    for (const TFraction& f : dust.Fractions)
+        if (!PositiveFinite(f.Lower) || !PositiveFinite(f.Upper) || !PositiveFinite(f.Share))
+            return kNotPositive;
+    return CheckFractionSums(dust.Fractions);
+}
+
+}  // namespace shelter
