@@ -1,0 +1,265 @@
+#include "shelterflow/engine/DustTransport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/Geometry.h"
+#include "core/Parallel.h"
+#include "core/Vectors.h"
+
+namespace shelter {
+namespace {
+
+constexpr TRealPoint kUnitX{1, 0};
+constexpr TRealPoint kUnitY{0, 1};
+
+/// Wall segments by their place in WallRibs.
+enum Wall { AB = 0, BC, CD, DE, EF, FG, GH, HA };
+
+bool Solid(const TRib& r) {
+    return r.Speed == 0;
+}
+
+/// The motion of one particle through air that is frozen over the step: Stokes drag on the
+/// velocity relative to the air, with the shape coefficient as a factor, and gravity. The state
+/// is (Vx, x, Vy, y).
+struct ParticleMotion {
+    Extended Mass;      ///< kg
+    Extended DragCoef;  ///< 3*pi*mu*chi*D, kg/s
+    Extended AirU, AirV;
+
+    double operator()(int i, const TRealArray& Y, int, double) const {
+        switch (i) {
+            case 0:
+                return static_cast<double>(-DragCoef * (Y[0] - AirU) / Mass);
+            case 1:
+                return static_cast<double>(Y[0]);
+            case 2:
+                return static_cast<double>(-DustTransport::kGravity -
+                                           (Y[2] - AirV) * DragCoef / Mass);
+            default:
+                return static_cast<double>(Y[2]);
+        }
+    }
+};
+
+/// Whether the direction d from the cylinder's centre falls in its suction opening.
+bool InOpeningSector(const ParticleSurroundings& w, TRealPoint d) {
+    const Extended phi = Angle(d);
+    const Extended from = w.CylinderAngle;
+    const Extended to = w.CylinderAngle + w.CylExhaustAngle;
+    return (from <= phi && phi <= to) || (from <= phi + kTwoPi && phi + kTwoPi <= to);
+}
+
+}  // namespace
+
+TAirVelocity ParticleSurroundings::AirAt(TRealPoint P) const {
+    const CylinderField* cylinder = AreaWithCylinder ? &Cylinder : nullptr;
+    return {VelocityAt(Vortexes, H, cylinder, P, kUnitX, OnFault),
+            VelocityAt(Vortexes, H, cylinder, P, kUnitY, OnFault)};
+}
+
+void DustTransport::RemoveParticle(int32_t I) {
+    std::copy(Particles.begin() + I + 1, Particles.begin() + ParticleCount, Particles.begin() + I);
+    std::copy(ParticleMoments.begin() + I + 1, ParticleMoments.begin() + ParticleCount,
+              ParticleMoments.begin() + I);
+    --ParticleCount;
+}
+
+void DustTransport::CountOutParticle(int32_t I) {
+    const Extended D = Particles[I].D;
+    const TFractionArray& fractions = Properties.Fractions;
+    size_t j = 0;
+    while (j + 1 < fractions.size() && !(fractions[j].Upper >= D))
+        ++j;
+    OutCounts[j] += 1;
+    OutMass += CountedMass(D, Properties.ParticleDensity);
+}
+
+void DustTransport::BounceParticle(int32_t I, const TParticle& Old, Extended Phi) {
+    // In the frame of the wall: the wall along +x, the particle approaching along +y.
+    TRealPoint w;
+    Rotate(Old.V, w, static_cast<double>(-Phi));
+    Extended u = w.X, v = w.Y;
+    const Extended k = Properties.KoefK, f = Properties.KoefF;
+    const Extended a = (k + 1) * f * v;
+    if (std::fabs(a) < kZeroTolerance)
+        u = u * 5 / 7;  // rolling without sliding keeps 5/7 of the tangential speed
+    else
+        u = u + a * std::min<Extended>(1, -2 * u / (7 * a));
+    v = -k * v;
+    Rotate(TRealPoint{u, v}, Particles[I].V, static_cast<double>(Phi));
+}
+
+bool DustTransport::AddParticle(const TParticle& p, int32_t moment) {
+    try {
+        if (static_cast<size_t>(ParticleCount) >= Particles.size()) {
+            const size_t room = std::max<size_t>(1024, Particles.size() * 2);
+            Particles.resize(room);
+            ParticleMoments.resize(room);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    Particles[ParticleCount] = p;
+    ParticleMoments[ParticleCount] = moment;
+    ++ParticleCount;
+    return true;
+}
+
+ParticleFate DustTransport::MoveParticle(const ParticleSurroundings& world, int32_t i,
+                                         TAirVelocity air, int32_t& where) {
+    TParticle& p = Particles[i];
+    const Extended rho = Properties.ParticleDensity;
+    const Extended D = p.D;
+    const ParticleMotion motion{rho * kPi * D * D * D / 6,
+                                kThreePi * Properties.Mu * Properties.Hi * D, air.U, air.V};
+    TRealArray& Y = state_;
+    Y = {p.V.X, p.P.X, p.V.Y, p.P.Y};
+    // The integrator's time plays no part in the motion.
+    Extended T = 0;
+    RungeKuttaStepWith(rkWork_, T, Y, motion, static_cast<double>(ParticleDt), 4);
+    const TParticle Old = p;
+    p.P = {Y[1], Y[3]};
+    p.V = {Y[0], Y[2]};
+
+    const Extended r = world.H / 2;
+    const auto& wall = world.WallRibs;
+    const auto& inner = world.InnerRibs;
+
+    // Floor: a particle that sinks below the offset line over a solid segment settles there.
+    if (p.P.Y < r) {
+        const Extended x = p.P.X;
+        where = -1;
+        if (x < wall[GH].P1.X && Solid(wall[GH]))
+            where = GH;
+        else if (wall[FG].P2.X < x && x < wall[FG].P1.X && Solid(wall[FG]))
+            where = FG;
+        else if (x > wall[EF].P2.X && Solid(wall[EF]))
+            where = EF;
+        if (where >= 0) return ParticleFate::Settled;
+    }
+
+    // Suction openings of the walls and the cylinder's opening chord.
+    for (size_t k = 0; k < inner.size(); ++k) {
+        const TRib& rib = inner[k];
+        if (rib.Speed > 0 && SegmentsIntersect(Old.P, p.P, rib.P1, rib.P2) && rib.P1.Y > 0) {
+            where = static_cast<int32_t>(k);
+            CountOutParticle(i);
+            return where < world.InnerExhaustRib ? ParticleFate::DrawnOffWall
+                                                 : ParticleFate::DrawnOffCylinder;
+        }
+    }
+
+    // A solid wall stops the step at its offset line, and the particle bounces off it whether or
+    // not this step crossed the line.
+    auto hitWall = [&](const TRib& w, Extended phi) {
+        TRealPoint X;
+        bool crossed;
+        ClipStep(Old.P, p.P, w, X, crossed);
+        p.P = X;
+        BounceParticle(i, Old, phi);
+    };
+
+    // Roof.
+    if (p.P.Y > world.RoomHeight - r) {
+        const Extended x = p.P.X;
+        if (Solid(wall[AB]) && x < wall[AB].P2.X)
+            hitWall(inner[AB], 0);
+        else if (Solid(wall[BC]) && wall[BC].P1.X < x && x < wall[BC].P2.X)
+            hitWall(inner[BC], 0);
+        else if (Solid(wall[CD]) && x > wall[CD].P1.X)
+            hitWall(inner[CD], 0);
+    }
+
+    // Side walls.
+    if (p.P.X < r) {
+        if (Solid(wall[HA])) hitWall(inner[HA], kHalfPi);
+    } else if (p.P.X > world.RoomWidth - r && Solid(wall[DE])) {
+        hitWall(inner[DE], -kHalfPi);
+    }
+
+    if (world.AreaWithCylinder) {
+        // The cylinder's surface: set back from where the step met it, and bounce.
+        for (size_t k = world.InnerExhaustRib + 1; k < inner.size(); ++k) {
+            TRealPoint X;
+            if (SegmentsIntersect(Old.P, p.P, inner[k].P1, inner[k].P2, &X)) {
+                const TRealPoint d = Old.P - X;
+                const Extended len = VectorLength(d);
+                // A step that starts on the surface has no way back: it stays where it met it.
+                p.P = len > 0 ? TRealPoint{X.X + d.X * (kWallSetBack / len),
+                                           X.Y + d.Y * (kWallSetBack / len)}
+                              : X;
+                BounceParticle(i, Old, Angle(inner[k].P2 - inner[k].P1));
+                break;
+            }
+        }
+        // Within the band around the cylinder: out through the opening, or back onto the band.
+        const TRealPoint centre{world.CylinderX, world.CylinderY};
+        const TRealPoint e = p.P - centre;
+        const Extended rho = VectorLength(e);
+        if (rho < world.CylinderR + r) {
+            if (!InOpeningSector(world, e)) {
+                const Extended push = kWallSetBack + world.CylinderR + r - rho;
+                p.P = {p.P.X + e.X / rho * push, p.P.Y + e.Y / rho * push};
+            } else {
+                const TRib& chord = inner[world.InnerExhaustRib];
+                if (!SegmentsIntersect(p.P, centre, chord.P1, chord.P2)) {
+                    where = world.InnerExhaustRib;
+                    CountOutParticle(i);
+                    return ParticleFate::DrawnOffCylinder;
+                }
+            }
+        }
+    }
+
+    // At rest in the air: dropped without being counted.
+    if (std::fabs(Old.V.X) < kZeroTolerance && std::fabs(Old.V.Y) < kZeroTolerance &&
+        std::fabs(p.V.X) < kZeroTolerance && std::fabs(p.V.Y) < kZeroTolerance)
+        return ParticleFate::Rested;
+    return ParticleFate::InFlight;
+}
+
+void DustTransport::ParticleStep(const ParticleSurroundings& world) {
+    if (ParticleCount == 0) return;
+    const int32_t count = ParticleCount;
+    const bool airFirst = !LiteralPath;
+    if (airFirst) {
+        // The air velocities depend only on the vortex structure, which a particle step does not
+        // change, and on where each particle starts the step: all of them can be had at once.
+        startPositions_.resize(count);
+        airAtStart_.resize(count);
+        for (int32_t k = 0; k < count; ++k)
+            startPositions_[k] = Particles[k].P;
+        if (world.AirAtPoints) {
+            world.AirAtPoints(startPositions_, airAtStart_);
+        } else {
+            ParallelFor(count, Threads,
+                        [&](int k) { airAtStart_[k] = world.AirAt(startPositions_[k]); });
+        }
+    }
+
+    rkWork_.AllocRKWork(4);
+    // Survivors are moved forward as the step goes, keeping their order: the same array as
+    // removing each finished particle at once.
+    int32_t kept = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        const TAirVelocity air = airFirst ? airAtStart_[k] : world.AirAt(Particles[k].P);
+        int32_t where = -1;
+        const ParticleFate fate = MoveParticle(world, k, air, where);
+        if (fate == ParticleFate::InFlight) {
+            if (kept != k) {
+                Particles[kept] = Particles[k];
+                ParticleMoments[kept] = ParticleMoments[k];
+            }
+            ++kept;
+        } else if (OnFlightEnded) {
+            OnFlightEnded({Particles[k], ParticleMoments[k], fate, where});
+        }
+    }
+    ParticleCount = kept;
+    rkWork_.FreeRKWork(4);
+}
+
+}  // namespace shelter

@@ -1,0 +1,131 @@
+#pragma once
+/// Dust particles carried through the shelter by the air of the vortex structure: Stokes drag and
+/// gravity, settling on solid floor segments, impacts on walls and the cylinder, and counting of
+/// the particles drawn off through the suction openings.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "core/Kernels.h"
+#include "core/Records.h"
+#include "shelterflow/engine/DustProperties.h"
+#include "shelterflow/engine/RungeKutta.h"
+
+namespace shelter {
+
+/// The air velocity at a point, m/s.
+struct TAirVelocity {
+    Extended U = 0;
+    Extended V = 0;
+};
+
+/// What a dust particle meets in the shelter: the walls with their speeds, the boundary offset by
+/// H/2 into the flow that particles are kept inside, the cylinder, and the air.
+struct ParticleSurroundings {
+    Extended RoomHeight = 0;         ///< m
+    Extended RoomWidth = 0;          ///< m
+    Extended H = 0;                  ///< spacing of the attached vortices, m
+    std::span<const TRib> WallRibs;  ///< AB, BC, CD, DE, EF, FG, GH, HA
+    /// The walls offset by H/2 (same order), then the cylinder's opening chord at
+    /// InnerExhaustRib, then the cylinder's surface, all offset by H/2 into the flow.
+    std::span<const TRib> InnerRibs;
+    int32_t InnerExhaustRib = 8;
+    bool AreaWithCylinder = false;
+    Extended CylinderX = 0, CylinderY = 0, CylinderR = 0;  ///< m
+    Extended CylinderAngle = 0;    ///< where the suction opening begins, rad
+    Extended CylExhaustAngle = 0;  ///< the angle the opening spans, rad
+    /// The air: every vortex that induces velocity, and the cylinder (read with the cylinder on).
+    std::span<const TVortex> Vortexes;
+    CylinderField Cylinder;
+    const DistanceFaultReport* OnFault = nullptr;
+    /// The air velocity at many points at once, identical bit for bit to VelocityAt point by
+    /// point; when empty, points are taken one at a time, spread over the threads.
+    std::function<void(std::span<const TRealPoint>, std::span<TAirVelocity>)> AirAtPoints;
+
+    /// The air velocity at P as VelocityAt gives it, one component at a time.
+    TAirVelocity AirAt(TRealPoint P) const;
+};
+
+/// How the flight of a particle ended.
+enum class ParticleFate : uint8_t {
+    InFlight,          ///< still in the air
+    DrawnOffWall,      ///< counted out through the suction opening of wall segment Where
+    DrawnOffCylinder,  ///< counted out through the cylinder's suction opening
+    Settled,           ///< settled on the solid floor segment Where (4 EF, 5 FG, 6 GH)
+    Rested,            ///< stopped moving in the air and was dropped, not counted
+};
+
+/// One particle whose flight has ended, as the step tells its observer.
+struct ParticleFlightEnd {
+    TParticle Particle;  ///< as it was when its flight ended
+    int32_t Moment = 0;  ///< the injection moment it was released at, from 1
+    ParticleFate Fate = ParticleFate::InFlight;
+    int32_t Where = -1;  ///< the wall segment, for the wall fates
+};
+
+/// The dust in flight and what has been counted out of it.
+class DustTransport {
+  public:
+    TDustProperties Properties;
+
+    /// Particles in flight are Particles[0 .. ParticleCount-1]; the array grows as particles
+    /// are released and keeps its room between steps.
+    TParticleArray Particles;
+    int32_t ParticleCount = 0;
+    /// The injection moment of every particle, beside Particles.
+    std::vector<int32_t> ParticleMoments;
+
+    Extended ParticleDt = 0;                     ///< the particle time step, s
+    static constexpr Extended kGravity = 9.81L;  ///< m/s^2, along -y
+
+    std::vector<int32_t> OutCounts;  ///< particles counted out, per fraction
+    Extended OutMass = 0;            ///< mass counted out, kg per metre of depth
+
+    /// Literal path: each particle's air velocity computed in turn as it is moved, on one thread.
+    /// Otherwise all of them first, in parallel; the results are the same bit for bit.
+    bool LiteralPath = false;
+    int Threads = 2;
+
+    /// Told of every particle whose flight ends in a step (settled, drawn off, dropped at rest).
+    std::function<void(const ParticleFlightEnd&)> OnFlightEnded;
+
+    /// One time step of ParticleDt for every particle in flight, followed by the boundary
+    /// checks: floor, suction openings, top and side walls, cylinder, rest.
+    void ParticleStep(const ParticleSurroundings& world);
+
+    /// Drops particle I; the ones behind it move one place forward in the same order.
+    void RemoveParticle(int32_t I);
+    /// Counts particle I as output dust, in the first fraction whose Upper is not below its
+    /// diameter (the last fraction when there is none). Does not remove it.
+    void CountOutParticle(int32_t I);
+    /// The velocity of particle I after an impact on a wall at angle Phi to the x axis, from the
+    /// velocity Old.V it had before the step: friction along the wall, restitution across it.
+    void BounceParticle(int32_t I, const TParticle& Old, Extended Phi);
+
+    /// Appends a particle released at the given injection moment; false when no room could be
+    /// had for it.
+    bool AddParticle(const TParticle& p, int32_t moment);
+
+  private:
+    /// Moves particle i one step with the given air velocity and applies the boundary; returns
+    /// how its flight ends (InFlight when it goes on).
+    ParticleFate MoveParticle(const ParticleSurroundings& world, int32_t i, TAirVelocity air,
+                              int32_t& where);
+    TRKWork rkWork_;
+    TRealArray state_;
+    std::vector<TRealPoint> startPositions_;
+    std::vector<TAirVelocity> airAtStart_;
+};
+
+/// pi rounded to the 64-bit significand, and 3*pi rounded on its own (not 3 times the rounded pi).
+inline constexpr Extended kPi = kTwoPi / 2;
+inline constexpr Extended kThreePi = 9.42477796076937971539L;
+
+/// The mass of dust counted in or out for a particle of diameter D, kg.
+inline Extended CountedMass(Extended D, Extended density) {
+    return kPi * D * D * D / 6 * density;
+}
+
+}  // namespace shelter

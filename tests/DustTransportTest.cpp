@@ -1,0 +1,275 @@
+// One particle step: motion, floor, suction openings, walls, cylinder, rest, and the counting.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "TestSupport.h"
+#include "core/FaultFlags.h"
+#include "shelterflow/engine/DustTransport.h"
+
+using namespace shelter;
+
+namespace {
+
+/// The default shelter, 1 m wide and 0.7 m high, with the air at rest unless vortices are added.
+struct ShelterFixture {
+    std::vector<TRib> walls = {
+        {{0, 0.7L}, {0.15L, 0.7L}, 1},  {{0.15L, 0.7L}, {0.85L, 0.7L}, 0},
+        {{0.85L, 0.7L}, {1, 0.7L}, -1}, {{1, 0.7L}, {1, 0}, 0},
+        {{1, 0}, {0.7L, 0}, -0.5L},     {{0.7L, 0}, {0.3L, 0}, 0},
+        {{0.3L, 0}, {0, 0}, 0.5L},      {{0, 0}, {0, 0.7L}, 0},
+    };
+    std::vector<TRib> inner;
+    std::vector<TVortex> vortexes;
+    ParticleSurroundings world;
+    DustTransport dust;
+
+    ShelterFixture() {
+        const Extended h = 0.02L;
+        // The walls moved H/2 into the flow.
+        for (TRib r : walls) {
+            for (TRealPoint* p : {&r.P1, &r.P2}) {
+                if (p->X < 1e-6L) p->X = h / 2;
+                if (p->Y < 1e-6L) p->Y = h / 2;
+                if (std::fabs(p->X - 1) < 1e-6L) p->X = 1 - h / 2;
+                if (std::fabs(p->Y - 0.7L) < 1e-6L) p->Y = 0.7L - h / 2;
+            }
+            inner.push_back(r);
+        }
+        world.RoomHeight = 0.7L;
+        world.RoomWidth = 1;
+        world.H = h;
+        world.WallRibs = walls;
+        Refresh();
+        dust.ParticleDt = 0.0007L;
+        dust.OutCounts.assign(dust.Properties.Fractions.size(), 0);
+    }
+    void Refresh() {
+        world.InnerRibs = inner;
+        world.Vortexes = vortexes;
+    }
+    int Add(TRealPoint p, TRealPoint v, Extended d = 4e-5L) {
+        EXPECT_TRUE(dust.AddParticle({p, d, v}, 1));
+        return dust.ParticleCount - 1;
+    }
+};
+
+}  // namespace
+
+TEST(ParticleStep, FallingAndDroppedParticles) {
+    ShelterFixture f;
+    f.Add({0.5L, 0.35L}, {0, 0});
+    f.dust.ParticleStep(f.world);
+    ASSERT_EQ(f.dust.ParticleCount, 1);
+    const TParticle& p = f.dust.Particles[0];
+    // Stokes settling from rest: v(t) = -g T (1 - exp(-t/T)) with T = m/C.
+    const Extended d = 4e-5L, m = 3500 * kPi * d * d * d / 6, c = kThreePi * 1.78e-5L * d;
+    const Extended relax = m / c, t = 0.0007L;
+    const Extended exact = -9.81L * relax * (1 - std::exp(-t / relax));
+    EXPECT_LT(p.V.Y, 0);
+    EXPECT_NEAR(double(p.V.Y), double(exact), 1e-9);
+    EXPECT_EQ(p.V.X, 0);
+    EXPECT_LT(p.P.Y, 0.35L);
+
+    // Over a step of 1e-12 s gravity gives less than 1e-10 m/s: a particle at rest is dropped,
+    // not counted.
+    ShelterFixture g;
+    g.dust.ParticleDt = 1e-12L;
+    std::vector<ParticleFate> fates;
+    g.dust.OnFlightEnded = [&](const ParticleFlightEnd& e) { fates.push_back(e.Fate); };
+    g.Add({0.5L, 0.35L}, {0, 0});
+    g.Add({0.6L, 0.35L}, {0, 1e-9L});
+    g.dust.ParticleStep(g.world);
+    ASSERT_EQ(g.dust.ParticleCount, 1);
+    EXPECT_EQ(g.dust.Particles[0].P.X, 0.6L);
+    ASSERT_EQ(fates.size(), 1u);
+    EXPECT_EQ(fates[0], ParticleFate::Rested);
+    EXPECT_EQ(g.dust.OutCounts[0] + g.dust.OutCounts[1], 0);
+}
+
+TEST(ParticleStep, FloorSettlingAgainstOutflow) {
+    struct Case {
+        const char* what;
+        Extended x;
+        ParticleFate fate;
+        int where;  // floor segment, or the inner rib of the opening
+    };
+    const Case cases[] = {
+        {"over GH, a suction opening: drawn off", 0.15L, ParticleFate::DrawnOffWall, 6},
+        {"over FG, solid: settles", 0.5L, ParticleFate::Settled, 5},
+        {"over EF, an inflow opening: neither", 0.85L, ParticleFate::InFlight, -1},
+    };
+    for (const Case& c : cases) {
+        ShelterFixture f;
+        ParticleFlightEnd end;
+        f.dust.OnFlightEnded = [&](const ParticleFlightEnd& e) { end = e; };
+        f.Add({c.x, 0.0105L}, {0, -2});  // crosses y = 0.01 in this step
+        f.dust.ParticleStep(f.world);
+        EXPECT_EQ(end.Fate, c.fate) << c.what;
+        EXPECT_EQ(end.Where, c.where) << c.what;
+        EXPECT_EQ(f.dust.ParticleCount, c.fate == ParticleFate::InFlight ? 1 : 0) << c.what;
+        const int counted = f.dust.OutCounts[0] + f.dust.OutCounts[1];
+        EXPECT_EQ(counted, c.fate == ParticleFate::DrawnOffWall ? 1 : 0) << c.what;
+        if (counted) {
+            EXPECT_EQ(f.dust.OutCounts[0], 1) << c.what;  // 40 um: the first fraction
+            EXPECT_TRUE(SameBits(f.dust.OutMass, CountedMass(4e-5L, 3500))) << c.what;
+        }
+    }
+}
+
+TEST(ParticleStep, CountingPicksTheFirstFractionNotBelowTheDiameter) {
+    struct Case {
+        Extended d;
+        int fraction;
+    };
+    // Fractions 30-50 and 50-70 um.
+    const Case cases[] = {{1e-5L, 0},      {3e-5L, 0}, {5e-5L, 0},
+                          {5.0001e-5L, 1}, {7e-5L, 1}, {2e-4L, 1}};
+    for (const Case& c : cases) {
+        ShelterFixture f;
+        f.Add({0.5L, 0.3L}, {0, 0}, c.d);
+        f.dust.CountOutParticle(0);
+        EXPECT_EQ(f.dust.OutCounts[c.fraction], 1) << double(c.d);
+        EXPECT_EQ(f.dust.OutCounts[1 - c.fraction], 0) << double(c.d);
+        EXPECT_EQ(f.dust.ParticleCount, 1);  // counting does not remove
+    }
+}
+
+TEST(ParticleStep, BounceOffAWall) {
+    struct Case {
+        Extended phi;
+        TRealPoint before;
+        TRealPoint after;
+    };
+    const Case cases[] = {
+        // Roof: friction limited by rolling, then by sliding.
+        {0, {0.1L, 1}, {0.1L * 5 / 7, -0.5L}},
+        {0, {-3, 1}, {-2.25L, -0.5L}},
+        // No normal speed: rolling keeps 5/7 of the tangential speed.
+        {0, {0.7L, 0}, {0.5L, 0}},
+        // Left wall (approached along -x) and right wall (along +x).
+        {kHalfPi, {-1, 0.1L}, {0.5L, 0.1L * 5 / 7}},
+        {-kHalfPi, {1, 3}, {-0.5L, 2.25L}},
+    };
+    for (const Case& c : cases) {
+        ShelterFixture f;
+        f.Add({0.5L, 0.3L}, {9, 9});
+        TParticle old = f.dust.Particles[0];
+        old.V = c.before;
+        f.dust.BounceParticle(0, old, c.phi);
+        EXPECT_NEAR(double(f.dust.Particles[0].V.X), double(c.after.X), 1e-15) << double(c.phi);
+        EXPECT_NEAR(double(f.dust.Particles[0].V.Y), double(c.after.Y), 1e-15) << double(c.phi);
+        EXPECT_EQ(f.dust.Particles[0].P.X, 0.5L);  // the position is not touched
+    }
+}
+
+TEST(ParticleStep, RoofAndSideWallsStopTheStepAndBounce) {
+    ShelterFixture f;
+    f.Add({0.5L, 0.689L}, {0.3L, 3});   // into the solid roof BC
+    f.Add({0.011L, 0.3L}, {-3, 0.2L});  // into the solid left wall HA
+    f.dust.ParticleStep(f.world);
+    ASSERT_EQ(f.dust.ParticleCount, 2);
+    const TParticle& roof = f.dust.Particles[0];
+    // Set back 0.0001 m along the step from where it met the offset line y = 0.69.
+    EXPECT_LT(roof.P.Y, 0.69L - 0.00009L);
+    EXPECT_GT(roof.P.Y, 0.69L - 0.0001L);
+    EXPECT_LT(roof.V.Y, 0);
+    const TParticle& side = f.dust.Particles[1];
+    EXPECT_GT(side.P.X, 0.01L + 0.00009L);
+    EXPECT_LT(side.P.X, 0.01L + 0.0001L);
+    EXPECT_GT(side.V.X, 0);
+}
+
+TEST(ParticleStep, CylinderBandAndOpening) {
+    ShelterFixture f;
+    const TRealPoint centre{0.5L, 0.35L};
+    const Extended R = 0.1L, r = 0.01L;
+    // The opening spans the polar angles 0 .. pi/3; its chord offset by H/2 is the exhaust rib.
+    const Extended alpha = kTwoPi / 6;
+    f.inner.push_back({{centre.X + (R + r), centre.Y},
+                       {centre.X + (R + r) * std::cos(alpha), centre.Y + (R + r) * std::sin(alpha)},
+                       1});
+    f.world.AreaWithCylinder = true;
+    f.world.CylinderX = centre.X;
+    f.world.CylinderY = centre.Y;
+    f.world.CylinderR = R;
+    f.world.CylExhaustAngle = alpha;
+    f.Refresh();
+
+    // Below the cylinder, inside the band and outside the opening: put back radially.
+    f.Add({centre.X, centre.Y - 0.105L}, {0, 0});
+    // In the opening's sector and deeper than its chord: drawn off into the cylinder.
+    f.Add({centre.X + 0.095L * std::cos(alpha / 2), centre.Y + 0.095L * std::sin(alpha / 2)},
+          {0, 0});
+    // In the sector but not yet past the chord: nothing happens.
+    f.Add({centre.X + 0.1095L * std::cos(alpha / 2), centre.Y + 0.1095L * std::sin(alpha / 2)},
+          {0, 0});
+    std::vector<ParticleFlightEnd> ends;
+    f.dust.OnFlightEnded = [&](const ParticleFlightEnd& e) { ends.push_back(e); };
+    f.dust.ParticleStep(f.world);
+
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].Fate, ParticleFate::DrawnOffCylinder);
+    EXPECT_EQ(f.dust.OutCounts[0], 1);
+    ASSERT_EQ(f.dust.ParticleCount, 2);
+    const TRealPoint below = f.dust.Particles[0].P - centre;
+    EXPECT_NEAR(double(VectorLength(below)), double(R + r + 0.0001L), 1e-15);
+    EXPECT_NEAR(double(below.X), 0, 1e-15);
+    const TRealPoint shallow = f.dust.Particles[1].P - centre;
+    EXPECT_LT(VectorLength(shallow), R + r);
+}
+
+TEST(ParticleStep, RemoveKeepsTheOrder) {
+    ShelterFixture f;
+    for (int k = 0; k < 5; ++k)
+        f.Add({0.1L * (k + 1), 0.3L}, {0, 0});
+    f.dust.RemoveParticle(1);
+    f.dust.RemoveParticle(3);
+    ASSERT_EQ(f.dust.ParticleCount, 3);
+    EXPECT_EQ(f.dust.Particles[0].P.X, 0.1L);
+    EXPECT_EQ(f.dust.Particles[1].P.X, 0.3L);
+    EXPECT_EQ(f.dust.Particles[2].P.X, 0.4L);
+}
+
+TEST(ParticleStep, AirFirstInParallelEqualsOneParticleAtATime) {
+    // A swirl of vortices and a cloud of particles, some near walls: many steps on both paths.
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> ux(0.02, 0.98), uy(0.02, 0.68), ug(-0.05, 0.05);
+    ShelterFixture literal, fast;
+    for (int k = 0; k < 300; ++k) {
+        const TVortex v{{ux(random), uy(random)}, ug(random)};
+        literal.vortexes.push_back(v);
+        fast.vortexes.push_back(v);
+    }
+    literal.Refresh();
+    fast.Refresh();
+    literal.dust.LiteralPath = true;
+    fast.dust.LiteralPath = false;
+    literal.dust.ParticleDt = fast.dust.ParticleDt = 0.003L;
+    for (int k = 0; k < 500; ++k) {
+        // Every third one starts just above the floor, to settle or be drawn off.
+        const TRealPoint p{ux(random), k % 3 ? uy(random) : 0.011 + uy(random) / 20};
+        const TRealPoint v{ug(random) * 10, ug(random) * 10};
+        const Extended d = 3e-5L + 4e-5L * (k % 7) / 7;
+        literal.Add(p, v, d);
+        fast.Add(p, v, d);
+    }
+    ClearFaults();
+    for (int step = 0; step < 60; ++step) {
+        literal.dust.ParticleStep(literal.world);
+        fast.dust.ParticleStep(fast.world);
+    }
+    ThrowIfFaulted();
+    ASSERT_EQ(literal.dust.ParticleCount, fast.dust.ParticleCount);
+    EXPECT_LT(literal.dust.ParticleCount, 500);  // some have left or settled
+    for (int k = 0; k < literal.dust.ParticleCount; ++k) {
+        const TParticle &a = literal.dust.Particles[k], &b = fast.dust.Particles[k];
+        ASSERT_TRUE(SameBits(a.P.X, b.P.X) && SameBits(a.P.Y, b.P.Y) && SameBits(a.V.X, b.V.X) &&
+                    SameBits(a.V.Y, b.V.Y))
+            << "particle " << k;
+    }
+    EXPECT_EQ(literal.dust.OutCounts, fast.dust.OutCounts);
+    EXPECT_TRUE(SameBits(literal.dust.OutMass, fast.dust.OutMass));
+}
