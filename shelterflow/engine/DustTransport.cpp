@@ -14,6 +14,9 @@ namespace {
 constexpr TRealPoint kUnitX{1, 0};
 constexpr TRealPoint kUnitY{0, 1};
 
+/// Velocity terms below which a particle step sums on one thread.
+constexpr size_t kSerialWork = 20000;
+
 /// Wall segments by their place in WallRibs.
 enum Wall { AB = 0, BC, CD, DE, EF, FG, GH, HA };
 
@@ -222,6 +225,7 @@ ParticleFate DustTransport::MoveParticle(const ParticleSurroundings& world, int3
 }
 
 void DustTransport::ParticleStep(const ParticleSurroundings& world) {
+    ++ParticleSteps;
     if (ParticleCount == 0) return;
     const int32_t count = ParticleCount;
     const bool airFirst = !LiteralPath;
@@ -235,7 +239,10 @@ void DustTransport::ParticleStep(const ParticleSurroundings& world) {
         if (world.AirAtPoints) {
             world.AirAtPoints(startPositions_, airAtStart_);
         } else {
-            ParallelFor(count, Threads,
+            // Threads pay only when the sums are long enough to outweigh handing them out.
+            const size_t terms = world.Vortexes.size() + world.Cylinder.Elements.size() + 1;
+            const int threads = static_cast<size_t>(count) * terms < kSerialWork ? 1 : Threads;
+            ParallelFor(count, threads,
                         [&](int k) { airAtStart_[k] = world.AirAt(startPositions_[k]); });
         }
     }
@@ -255,7 +262,8 @@ void DustTransport::ParticleStep(const ParticleSurroundings& world) {
             }
             ++kept;
         } else if (OnFlightEnded) {
-            OnFlightEnded({Particles[k], ParticleMoments[k], fate, where});
+            OnFlightEnded({Particles[k], ParticleMoments[k], fate, where,
+                           static_cast<Extended>(ParticleSteps) * ParticleDt});
         }
     }
     ParticleCount = kept;

@@ -10,6 +10,7 @@
 
 #include "core/Kernels.h"
 #include "core/Records.h"
+#include "core/Reporter.h"
 #include "shelterflow/engine/DustProperties.h"
 #include "shelterflow/engine/RungeKutta.h"
 
@@ -63,6 +64,38 @@ struct ParticleFlightEnd {
     int32_t Moment = 0;  ///< the injection moment it was released at, from 1
     ParticleFate Fate = ParticleFate::InFlight;
     int32_t Where = -1;  ///< the wall segment, for the wall fates
+    Extended Time = 0;   ///< particle steps made so far times the particle time step, s
+};
+
+/// The vortex flow that carries the dust, as the concentration run needs it.
+class DustCarrier {
+  public:
+    virtual ~DustCarrier() = default;
+    /// The shelter and the air as they are now.
+    virtual ParticleSurroundings Surroundings() = 0;
+    /// Moving vortices: makes the flow ready for vortex steps of Dt (sizes its arrays, assembles
+    /// and solves the system for the present structure).
+    virtual void BeginVortexSteps(Extended Dt) = 0;
+    /// One vortex step and the cylinder's turn.
+    virtual void VortexStep() = 0;
+    /// Releases what BeginVortexSteps took.
+    virtual void EndVortexSteps() = 0;
+    virtual int32_t FreeVortexCount() const = 0;
+};
+
+/// What the concentration run tells the outside world: the window redraws and processes events
+/// here, and may set ConcStopFlag or ShowConcRequest.
+class ConcentrationObserver {
+  public:
+    virtual ~ConcentrationObserver() = default;
+    /// The particle time step is known: the window shows it.
+    virtual void ParticleDtKnown(Extended /*ParticleDt*/) {}
+    /// After every injection moment.
+    virtual void AfterInjection(int32_t /*moment*/) {}
+    /// After every second step of the drain phase.
+    virtual void AfterDrainSteps() {}
+    /// The results so far are computed, because ShowConcRequest was set: show them.
+    virtual void ShowCurrentConcentration() {}
 };
 
 /// The dust in flight and what has been counted out of it.
@@ -107,6 +140,40 @@ class DustTransport {
     /// Appends a particle released at the given injection moment; false when no room could be
     /// had for it.
     bool AddParticle(const TParticle& p, int32_t moment);
+
+    // --- The concentration run ---
+    /// Releases NumParticle particles through the inflow opening CD at each of NumIteration
+    /// moments, moving all particles one step before each release, then moves them until none is
+    /// left, ConcStopFlag is set or DrainLimit drain steps are made; then computes the results.
+    /// With MoveVortexes the vortex structure takes a step of ParticleDt with every particle
+    /// step. Returns false, with a message to the reporter and nothing changed, when the run
+    /// cannot start: no inflow through CD, dust properties that make no sense, a composition the
+    /// diameter generator rejects. Throws ArithmeticFault on a floating-point fault and
+    /// std::length_error when the particles cannot be held.
+    bool RunConcentration(DustCarrier& air, int32_t NumParticle, int32_t NumIteration,
+                          bool MoveVortexes, MessageReporter* reporter,
+                          ConcentrationObserver* observer);
+    /// The output concentration, the input concentration injected and the output composition,
+    /// from the counts so far.
+    void ComputeOutput();
+
+    bool ConcStopFlag = false;     ///< set to stop the run after the present step
+    bool ShowConcRequest = false;  ///< set to see the results so far
+    /// Most drain steps a run makes before it ends as a stopped run (0: no bound).
+    int64_t DrainLimit = 0;
+
+    // Results of the last run, kept for showing them again.
+    Extended OutConcentration = 0;  ///< kg/m3
+    Extended InConcentration = 0;   ///< kg/m3, as injected
+    TFractionArray OutComposition;  ///< the shares of the counted-out particles by fraction
+    Extended InjectedMass = 0;      ///< kg per metre of depth
+    int64_t ParticleSteps = 0;      ///< particle steps made by the run
+    bool DrainLimitReached = false;
+
+    // What the run's results are computed from.
+    Extended InjectionSpan = 0;  ///< E: the part of CD the particles are released from, m
+    Extended InflowSpeed = 0;    ///< |v| of the air through CD, m/s
+    int32_t Iterations = 0;      ///< injection moments of the run
 
   private:
     /// Moves particle i one step with the given air velocity and applies the boundary; returns

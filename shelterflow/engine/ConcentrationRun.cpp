@@ -1,0 +1,171 @@
+// The concentration run: dust released through the inflow opening CD, carried through the shelter
+// until it is drawn off, settles or stops, and the output concentration found from what left.
+
+#include <cmath>
+#include <stdexcept>
+
+#include "core/FaultFlags.h"
+#include "shelterflow/engine/DustRandom.h"
+#include "shelterflow/engine/DustTransport.h"
+
+namespace shelter {
+namespace {
+
+constexpr int kCD = 2;  // the inflow opening in the roof, in the order of the wall segments
+
+const char* const kNoInflowMessage =
+    "Расчет концентрации возможен только в случае,\nкогда на отрезке CD происходит приток воздуха";
+const char* const kGeneratorMessage = "Ошибка в параметрах генератора случайных чисел";
+
+/// Particles are released this far from C along CD, beyond the band H/2 of the wall.
+constexpr Extended kReleaseClearance = 0.0001L;
+
+/// Ends the run's use of the moving vortices however the run ends.
+class VortexStepsScope {
+  public:
+    VortexStepsScope(DustCarrier& air, bool active) : air_(air), active_(active) {}
+    ~VortexStepsScope() {
+        if (active_) air_.EndVortexSteps();
+    }
+
+  private:
+    DustCarrier& air_;
+    bool active_;
+};
+
+}  // namespace
+
+void DustTransport::ComputeOutput() {
+    const TFractionArray& fractions = Properties.Fractions;
+    OutComposition.resize(fractions.size());
+    int64_t counted = 0;
+    for (int32_t c : OutCounts)
+        counted += c;
+    for (size_t j = 0; j < fractions.size(); ++j) {
+        OutComposition[j].Lower = fractions[j].Lower;
+        OutComposition[j].Upper = fractions[j].Upper;
+        OutComposition[j].Share =
+            counted == 0 ? 0 : static_cast<Extended>(OutCounts[j]) / static_cast<Extended>(counted);
+    }
+    // The air that entered through the release span while particles were being released.
+    const Extended volume = InflowSpeed * InjectionSpan * ParticleDt * Iterations;
+    OutConcentration = OutMass / volume;
+    InConcentration = InjectedMass / volume;
+}
+
+bool DustTransport::RunConcentration(DustCarrier& air, int32_t NumParticle, int32_t NumIteration,
+                                     bool MoveVortexes, MessageReporter* reporter,
+                                     ConcentrationObserver* observer) {
+    auto refuse = [reporter](const std::string& message) {
+        if (reporter) reporter->ShowMessage(message);
+        return false;
+    };
+    if (NumParticle < 1 || NumIteration < 1)
+        return refuse("Число частиц и число моментов выпуска должны быть положительными");
+    const ParticleSurroundings start = air.Surroundings();
+    const TRib& cd = start.WallRibs[kCD];
+    if (!(cd.Speed < 0)) return refuse(kNoInflowMessage);
+    if (auto problem = CheckDustProperties(Properties)) return refuse(*problem);
+
+    // The diameters: uniform within each fraction, the fractions with their shares.
+    const TFractionArray& fractions = Properties.Fractions;
+    const int32_t L = static_cast<int32_t>(fractions.size());
+    TBarRandom diameters;
+    diameters.SetBarCount(L);
+    for (int32_t j = 0; j < L; ++j)
+        diameters.SetEdge(j, static_cast<double>(fractions[j].Lower));
+    diameters.SetEdge(L, static_cast<double>(fractions[L - 1].Upper));
+    for (int32_t j = 0; j < L; ++j)
+        diameters.SetHeight(
+            j, static_cast<double>(fractions[j].Share / (fractions[j].Upper - fractions[j].Lower)));
+    // A rejected table would give diameters of zero: particles without mass.
+    if (!diameters.Prepare()) return refuse(kGeneratorMessage);
+
+    // The release span and the particle time step: in one step the air entering through the span
+    // carries, at the input concentration, the mass of NumParticle particles of mean size.
+    const Extended span = (cd.P2.X - cd.P1.X) - (start.H / 2 + kReleaseClearance);
+    if (!(span > 0)) return refuse("Отрезок CD слишком короток для выпуска частиц");
+    const Extended inflow = std::fabs(cd.Speed);
+    const Extended x0 = cd.P1.X;
+    Extended S = 0;  // four times the mean cube of the diameter
+    for (const TFraction& f : fractions)
+        S += (f.Upper * f.Upper + f.Lower * f.Lower) * ((f.Lower + f.Upper) * f.Share);
+    const Extended tau = NumParticle * kPi * S * Properties.ParticleDensity /
+                         (Properties.InputConcentration * 24 * inflow * span);
+    if (!std::isfinite(tau) || !(tau > 0))
+        return refuse("Шаг по времени для частиц не может быть вычислен: " +
+                      std::string("проверьте характеристики пыли"));
+
+    ClearFaults();
+    ParticleDt = tau;
+    InjectionSpan = span;
+    InflowSpeed = inflow;
+    Iterations = NumIteration;
+    if (observer) observer->ParticleDtKnown(tau);
+    if (MoveVortexes) air.BeginVortexSteps(tau);
+    VortexStepsScope vortexSteps(air, MoveVortexes);
+    ThrowIfFaulted();
+
+    OutCounts.assign(L, 0);
+    OutMass = 0;
+    InjectedMass = 0;
+    ParticleSteps = 0;
+    DrainLimitReached = false;
+    ConcStopFlag = false;
+    ParticleCount = 0;
+
+    auto oneStep = [&]() {
+        ClearFaults();
+        ParticleStep(air.Surroundings());
+        if (MoveVortexes) air.VortexStep();
+        ThrowIfFaulted();
+    };
+
+    const Extended releaseY = start.RoomHeight - start.H / 2;
+    for (int32_t moment = 1; moment <= NumIteration && !ConcStopFlag; ++moment) {
+        oneStep();
+        ClearFaults();
+        for (int32_t j = 0; j < NumParticle; ++j) {
+            TParticle p;
+            p.D = diameters.NextValue();
+            p.P = {(j + 0.5L) * span / NumParticle + x0, releaseY};
+            p.V = {0, -inflow};
+            if (!AddParticle(p, moment)) {
+                if (reporter)
+                    reporter->ShowMessage(
+                        "Недостаточно памяти для частиц в полете; расчет остановлен");
+                ConcStopFlag = true;
+                break;
+            }
+            InjectedMass += CountedMass(p.D, Properties.ParticleDensity);
+        }
+        ThrowIfFaulted();
+        if (observer) observer->AfterInjection(moment);
+    }
+
+    int c = 0;
+    int64_t drainSteps = 0;
+    while (ParticleCount > 0 && !ConcStopFlag) {
+        if (DrainLimit > 0 && drainSteps >= DrainLimit) {
+            DrainLimitReached = true;
+            break;
+        }
+        oneStep();
+        ++drainSteps;
+        if (++c == 2) {
+            if (observer) observer->AfterDrainSteps();
+            if (ShowConcRequest) {
+                ComputeOutput();
+                if (observer) observer->ShowCurrentConcentration();
+                ShowConcRequest = false;
+            }
+            c = 0;
+        }
+    }
+    ClearFaults();
+    ComputeOutput();
+    ThrowIfFaulted();
+    return true;
+}
+
+}  // namespace shelter

@@ -1,0 +1,23 @@
+#include "shelterflow/engine/DustTexts.h"
+
+#include "platform/NumberText.h"
+
+namespace shelter {
+
+std::string ParticleDtText(Extended ParticleDt) {
+    const std::string value = ParticleDt < 1e-7L ? numtext::FormatGeneral(ParticleDt)
+                                                 : numtext::FormatFixed(ParticleDt, 7, 8);
+    return "Шаг по времени: " + value + " c";
+}
+
+std::string ConcentrationText(Extended concentration) {
+    return numtext::FormatFixed(concentration, 10, 12) + " кг/м3";
+}
+
+std::vector<std::string> CompositionRowTexts(int row, const TFraction& fraction) {
+    return {numtext::FormatInteger(row), numtext::FormatFixed(fraction.Lower * 1e6L, 1, 3),
+            numtext::FormatFixed(fraction.Upper * 1e6L, 1, 3),
+            numtext::FormatFixed(fraction.Share, 3, 4)};
+}
+
+}  // namespace shelter

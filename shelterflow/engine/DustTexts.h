@@ -1,0 +1,22 @@
+#pragma once
+/// Texts of the concentration run and its results, shared by the window and the command-line
+/// tool.
+
+#include <string>
+#include <vector>
+
+#include "core/Records.h"
+
+namespace shelter {
+
+/// "Шаг по времени: 0,0007004 c": general notation below 1e-7, fixed with 7 decimals otherwise.
+std::string ParticleDtText(Extended ParticleDt);
+
+/// A concentration as the result window shows it: "0,0000300000 кг/м3".
+std::string ConcentrationText(Extended concentration);
+
+/// The cells of one composition row of the result window: number, lower and upper bound in
+/// micrometres, share.
+std::vector<std::string> CompositionRowTexts(int row, const TFraction& fraction);
+
+}  // namespace shelter
