@@ -1,0 +1,14 @@
+#pragma once
+/// The room's flow as the velocity grid samples it.
+
+#include "core/VelocityGrid.h"
+#include "roomflow/engine/RoomEngine.h"
+
+/// The air of the room: inside the walls and outside the ledge, with the velocity of all
+/// vortices. The engine must outlive the probe and stay unchanged while it is used.
+FlowProbe RoomFlowProbe(const RoomEngine& engine);
+
+/// NX x NY nodes over the whole room, walls included.
+GridSpec RoomGridByCounts(const RoomEngine& engine, int64_t NX, int64_t NY);
+/// Nodes Step apart over the whole room from its bottom-left corner.
+GridSpec RoomGridByStep(const RoomEngine& engine, Extended Step);
