@@ -193,6 +193,9 @@ class ShelterEngine {
     };
     BuildCounts CountElements() const;
     void BuildCylinder(const BuildCounts& counts);
+    /// After a load: which free vortex each separation choice shed last, as far as the loaded
+    /// vortices tell it.
+    void FindNewestShed();
 
     /// The cylinder as the velocity sums see it, over the present elements.
     shelter::CylinderField CylinderNow() const;

@@ -8,6 +8,7 @@
 #include "core/BinaryIO.h"
 #include "core/FaultFlags.h"
 #include "core/RecordIO.h"
+#include "core/Vectors.h"
 #include "shelterflow/engine/ShelterEngine.h"
 #include "shelterflow/engine/ShelterParameters.h"
 
@@ -239,6 +240,7 @@ void ShelterEngine::LoadVortexBytes(std::span<const uint8_t> bytes) {
         loaded.Vortexes[i] = v;
     }
     loaded.FreeVortexCount = M;
+    loaded.FindNewestShed();
 
     // The cylinder's source densities are not in the file: they are solved for the loaded
     // structure, so that the field near the cylinder is the loaded one's. The stored circulations
@@ -296,6 +298,24 @@ void ShelterEngine::LoadVortexBytes(std::span<const uint8_t> bytes) {
     FreeVortexCount = M;
     CurTime = loaded.CurTime;
     Dt = loaded.Dt;
+}
+
+void ShelterEngine::FindNewestShed() {
+    // The file does not say which free vortex each separation choice shed last. A fixed point's
+    // newest vortex, when it was born in the last step, still sits exactly where it was born; when
+    // the last step withdrew a new one instead, its newest vortex lay within HPrevious of that
+    // place, where it still is. A moving point's place is not known before its next search.
+    const int F = FixedVortexCount, M = FreeVortexCount;
+    for (shelter::TBreakPoint& b : BreakPoints) {
+        b.LastShed = -1;
+        if (!b.Enabled || b.Kind != 0 || M == 0) continue;
+        const shelter::TVortex& at = Vortexes[b.Index];
+        const TRealPoint birth{at.P.X + b.Offset.X, at.P.Y + b.Offset.Y};
+        for (int i = F + M - 1; i >= F && b.LastShed < 0; --i)
+            if (Vortexes[i].P.X == birth.X && Vortexes[i].P.Y == birth.Y) b.LastShed = i;
+        for (int i = F + M - 1; i >= F && b.LastShed < 0; --i)
+            if (DistPointAndPoint(Vortexes[i].P, birth) < HPrevious) b.LastShed = i;
+    }
 }
 
 ShelterEngine::LoadProposals ShelterEngine::ProposalsAfterLoad() const {
