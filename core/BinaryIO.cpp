@@ -34,6 +34,34 @@ ByteBuffer ReadWholeFile(const std::filesystem::path& path) {
     return data;
 }
 
+ByteBuffer ReadFileAtMost(const std::filesystem::path& path, size_t limit) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw BinaryIOError("Cannot read " + path.string() + ": it is a directory");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw BinaryIOError("Cannot open file " + path.string());
+    ByteBuffer data;
+    constexpr size_t kChunk = 1 << 16;
+    while (in) {
+        const size_t at = data.size();
+        data.resize(at + kChunk);
+        in.read(reinterpret_cast<char*>(data.data() + at), kChunk);
+        data.resize(at + static_cast<size_t>(in.gcount()));
+        if (data.size() > limit)
+            throw BinaryIOError("File " + path.string() + " is longer than " +
+                                std::to_string(limit) + " bytes");
+    }
+    if (in.bad()) throw BinaryIOError("Cannot read file " + path.string());
+    return data;
+}
+
+bool IsFiniteExtendedBytes(const uint8_t* bytes) {
+    const unsigned exponent = (bytes[8] | bytes[9] << 8) & 0x7FFF;
+    const bool integerBit = (bytes[7] & 0x80) != 0;
+    if (exponent == 0x7FFF) return false;
+    return exponent == 0 ? !integerBit : integerBit;
+}
+
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     namespace fs = std::filesystem;
     const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");

@@ -81,6 +81,16 @@ class BinaryReader {
 /// The whole content of a file; throws BinaryIOError when it cannot be read.
 ByteBuffer ReadWholeFile(const std::filesystem::path& path);
 
+/// The whole content of a file of at most `limit` bytes; throws BinaryIOError when it cannot be
+/// read, is not a regular file's content (a directory) or is longer, without reading more than
+/// limit + 1 bytes of it.
+ByteBuffer ReadFileAtMost(const std::filesystem::path& path, size_t limit);
+
+/// Whether 10 bytes hold a finite Extended in the form the processor writes: a zero or denormal
+/// with the integer bit clear, or a normal number with it set (an "unnormal" or pseudo-denormal
+/// would make every operation on it invalid).
+bool IsFiniteExtendedBytes(const uint8_t* bytes);
+
 /// Writes the bytes to a temporary file beside `path` and renames it over `path`, so that a failed
 /// write never leaves a half-written file where a good one stood. Throws BinaryIOError on failure.
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);

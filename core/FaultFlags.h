@@ -34,3 +34,21 @@ inline void ThrowIfFaulted() {
     std::feclearexcept(FE_ALL_EXCEPT);
     throw ArithmeticFault(FaultText(raised));
 }
+
+/// Watches for an overflow during a fast sum alone: the flag is cleared when the watch starts, and
+/// Raised() tells whether the sum raised it, putting the flag back as it was before.
+class OverflowWatch {
+  public:
+    OverflowWatch() {
+        std::fegetexceptflag(&before_, FE_OVERFLOW);
+        std::feclearexcept(FE_OVERFLOW);
+    }
+    bool Raised() {
+        const bool raised = std::fetestexcept(FE_OVERFLOW) != 0;
+        std::fesetexceptflag(&before_, FE_OVERFLOW);
+        return raised;
+    }
+
+  private:
+    std::fexcept_t before_;
+};

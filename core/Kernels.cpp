@@ -160,19 +160,25 @@ Extended EndAngle(Extended xi, Extended eta) {
 }  // namespace
 
 Extended CylinderInfluence(const CylinderField& c, TRealPoint P, TRealPoint D) {
-    const Extended dx = P.X - c.Cx;
-    const Extended dy = P.Y - c.Cy;
-    const Extended r2 = dx * dx + dy * dy;
-    return c.R * c.Speed * (dx * D.Y - dy * D.X) / r2;
+    return CylinderView(c, P).Component(D);
 }
 
 Extended EdgeElementInfluence(TRealPoint P, TRealPoint A, TRealPoint B, TRealPoint D) {
+    return ElementView(P, A, B).Component(D);
+}
+
+CylinderView::CylinderView(const CylinderField& c, TRealPoint P)
+    : RW(c.R * c.Speed), dx(P.X - c.Cx), dy(P.Y - c.Cy), r2(dx * dx + dy * dy) {}
+
+Extended CylinderView::Component(TRealPoint D) const {
+    return RW * (dx * D.Y - dy * D.X) / r2;
+}
+
+ElementView::ElementView(TRealPoint P, TRealPoint A, TRealPoint B) {
     const TRealPoint ab = A - B;
     const Extended L = VectorLength(ab);
-    const TRealPoint t{ab.X / L, ab.Y / L};
-    const TRealPoint n{t.Y, -t.X};
-    const Extended Dn = ScalarProduct(D, n);
-    const Extended Dt = ScalarProduct(D, t);
+    t = {ab.X / L, ab.Y / L};
+    n = {t.Y, -t.X};
     const Extended Pn = ScalarProduct(P, n);
     const Extended Pt = ScalarProduct(P, t);
     const Extended etaB = ScalarProduct(B, n) - Pn;
@@ -181,9 +187,14 @@ Extended EdgeElementInfluence(TRealPoint P, TRealPoint A, TRealPoint B, TRealPoi
     const Extended xiA = ScalarProduct(A, t) - Pt;
     const Extended rB = std::sqrt(etaB * etaB + xiB * xiB);
     const Extended rA = std::sqrt(etaA * etaA + xiA * xiA);
-    const Extended thetaB = EndAngle(xiB, etaB);
-    const Extended thetaA = EndAngle(xiA, etaA);
-    return -(std::log(rA / rB) * Dt + (thetaA - thetaB) * Dn) / kTwoPi;
+    logRatio = std::log(rA / rB);
+    dTheta = EndAngle(xiA, etaA) - EndAngle(xiB, etaB);
+}
+
+Extended ElementView::Component(TRealPoint D) const {
+    const Extended Dn = ScalarProduct(D, n);
+    const Extended Dt = ScalarProduct(D, t);
+    return -(logRatio * Dt + dTheta * Dn) / kTwoPi;
 }
 
 Extended VelocityAt(std::span<const TVortex> vortexes, Extended H, const CylinderField* cylinder,

@@ -92,9 +92,47 @@ Extended CylinderInfluence(const CylinderField& cylinder, TRealPoint P, TRealPoi
 /// which the element normal points (on the element itself, -Dn/2).
 Extended EdgeElementInfluence(TRealPoint P, TRealPoint A, TRealPoint B, TRealPoint D);
 
+/// What CylinderInfluence forms at P before the direction enters, so that several components
+/// share it; Component(D) is CylinderInfluence(cylinder, P, D) bit for bit.
+struct CylinderView {
+    CylinderView(const CylinderField& cylinder, TRealPoint P);
+    Extended Component(TRealPoint D) const;
+    Extended RW, dx, dy, r2;
+};
+
+/// What EdgeElementInfluence forms at P before the direction enters (the element's axes, the
+/// logarithm and the angle difference); Component(D) is EdgeElementInfluence(P, A, B, D) bit for
+/// bit.
+struct ElementView {
+    ElementView(TRealPoint P, TRealPoint A, TRealPoint B);
+    Extended Component(TRealPoint D) const;
+    TRealPoint t, n;
+    Extended logRatio = 0, dTheta = 0;
+};
+
+/// A velocity as its two components, m/s.
+struct Velocity {
+    Extended U = 0;
+    Extended V = 0;
+};
+
 /// Component along D of the velocity of the whole flow at P: the vortices with cores of radius
 /// H/2, and, when a cylinder is given, its source-layer elements and its rotation.
 Extended VelocityAt(std::span<const TVortex> vortexes, Extended H, const CylinderField* cylinder,
                     TRealPoint P, TRealPoint D, const DistanceFaultReport* onFault = nullptr);
+
+/// Both components at P, identical to VelocityAt with D = (1, 0) and with D = (0, 1), from one
+/// pass: the differences and r^2 of a pair are shared, the square root is only taken near a core,
+/// an element's logarithm and angles once.
+Velocity VelocityXYAt(std::span<const TVortex> vortexes, Extended H, const CylinderField* cylinder,
+                      TRealPoint P, const DistanceFaultReport* onFault = nullptr);
+
+/// The velocities at all the free vortices, vortexes[attached ..]: out[k] is
+/// VelocityXYAt(vortexes, H, cylinder, vortexes[attached + k].P) bit for bit. Each pair of free
+/// vortices shares its differences, r^2 and bare-kernel quotients between its two directions.
+/// Runs on up to `threads` threads; out must hold one entry per free vortex.
+void FreeVortexVelocities(std::span<const TVortex> vortexes, int attached, Extended H,
+                          const CylinderField* cylinder, std::span<Velocity> out, int threads,
+                          const DistanceFaultReport* onFault = nullptr);
 
 }  // namespace shelter

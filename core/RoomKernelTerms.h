@@ -3,10 +3,10 @@
 /// operation in Extended, every stored result rounded to a double, in the order VelocityAt takes
 /// them. Internal to the core's kernels.
 
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
+#include "core/FaultFlags.h"
 #include "core/Kernels.h"
 
 namespace room::terms {
@@ -20,23 +20,7 @@ inline void Accumulate(double& sum, double term) {
     sum = Rounded(static_cast<Extended>(sum) + term);
 }
 
-/// Watches for an overflow during a fast sum alone: the flag is cleared when the watch starts, and
-/// Raised() tells whether the sum raised it, putting the flag back as it was before.
-class OverflowWatch {
-  public:
-    OverflowWatch() {
-        std::fegetexceptflag(&before_, FE_OVERFLOW);
-        std::feclearexcept(FE_OVERFLOW);
-    }
-    bool Raised() {
-        const bool raised = std::fetestexcept(FE_OVERFLOW) != 0;
-        std::fesetexceptflag(&before_, FE_OVERFLOW);
-        return raised;
-    }
-
-  private:
-    std::fexcept_t before_;
-};
+using ::OverflowWatch;
 
 /// What the smoothed kernel needs of the core radius.
 struct CoreSetup {

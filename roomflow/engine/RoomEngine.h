@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "core/Kernels.h"
 #include "core/Records.h"
 #include "core/Reporter.h"
+#include "core/RunControl.h"
 #include "core/Solver.h"
 #include "core/SplitPoint.h"
 
@@ -29,47 +29,7 @@ struct TBreakPoint {
 inline constexpr int kBreakPointCount = 7;
 inline constexpr int kRoomRibCount = 12;
 
-/// What the engine tells the outside world during a run.
-class RoomRunObserver {
-  public:
-    virtual ~RoomRunObserver() = default;
-    /// After every step: redraw the free vortices, write the labels, process pending events.
-    /// May set StopFlag.
-    virtual void AfterStep() {}
-};
-
-/// Stops a run after a given number of steps, as a user pressing Stop would.
-class StopAfterSteps : public RoomRunObserver {
-  public:
-    StopAfterSteps(bool& stopFlag, int steps) : stopFlag_(stopFlag), left_(steps) {}
-    void AfterStep() override {
-        if (--left_ == 0) stopFlag_ = true;
-    }
-
-  private:
-    bool& stopFlag_;
-    int left_;
-};
-
-/// Receives the points of a flow line as it is traced, to draw it at once.
-class FlowLineSink {
-  public:
-    virtual ~FlowLineSink() = default;
-    virtual void MoveTo(TRealPoint p) = 0;
-    virtual void LineTo(TRealPoint p) = 0;
-};
-
-/// Input that a command cannot work with (a time step <= 0, a flow line step <= 0 ...).
-class InvalidInput : public std::invalid_argument {
-  public:
-    using std::invalid_argument::invalid_argument;
-};
-
-/// A vortex structure file that cannot be loaded; the engine is left as it was.
-class VortexFileError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+using RoomRunObserver = RunObserver;
 
 class RoomEngine {
   public:

@@ -5,6 +5,6 @@
 #include <cstdint>
 #include <string>
 
-std::string ElapsedTimeText(double curTime);     ///< "Прошло времени: 1,000 сек."
-std::string FreeVortexCountText(int32_t count);  ///< "Свободных вихрей: 7"
-std::string AttachedVortexCountText(int32_t count);  ///< status bar: number of attached vortices
+#include "core/RunTexts.h"
+
+std::string ElapsedTimeText(double curTime);  ///< "Прошло времени: 1,000 сек."

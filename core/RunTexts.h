@@ -1,0 +1,14 @@
+#pragma once
+/// The labels and status text that both programs show during and after a run, shared by the
+/// windows and the command-line tools.
+
+#include <cstdint>
+#include <string>
+
+#include "core/Numeric.h"
+
+/// "Прошло времени: 1,000 сек.": the time with 3 decimals and at most `precision` significant
+/// digits.
+std::string ElapsedTimeLabel(Extended curTime, int precision);
+std::string FreeVortexCountText(int32_t count);      ///< "Свободных вихрей: 7"
+std::string AttachedVortexCountText(int32_t count);  ///< status bar: number of attached vortices

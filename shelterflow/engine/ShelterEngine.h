@@ -1,0 +1,241 @@
+#pragma once
+/// The shelter flow engine: the air flow in an aspiration shelter with eight wall segments that
+/// each carry their own air speed, optionally with a rotating cylinder that has a suction opening
+/// of its own, by the discrete vortex method. No GUI: the window, the command-line tool, the tests
+/// and the benchmarks each own one engine and read and write its members directly.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/Kernels.h"
+#include "core/Records.h"
+#include "core/Reporter.h"
+#include "core/RunControl.h"
+#include "core/Solver.h"
+
+namespace shelter {
+
+/// One separation choice of the shelter.
+struct TBreakPoint {
+    uint8_t Kind = 0;       ///< 0: a fixed separation point, 1: a point that moves along a segment
+    int32_t Index = 0;      ///< attached vortex at which free vortices are born
+    int32_t RangeFrom = 0;  ///< Kind 1: first calculation point searched ...
+    int32_t RangeTo = 0;    ///< ... and the last one (never examined itself)
+    TRealPoint Offset;      ///< from the attached vortex to the birth place, into the flow
+    TRealPoint Tangent;     ///< Kind 1: the segment's direction, (1, 0) or (0, 1)
+    bool Enabled = false;   ///< the choice is used
+    int32_t LastShed = -1;  ///< newest free vortex born here and still tracked; -1 or -2: none
+};
+
+}  // namespace shelter
+
+inline constexpr int kShelterBreakPointCount = 16;
+inline constexpr int kShelterWallRibCount = 8;
+
+/// The wall segments in the order AB, BC, CD, DE, EF, FG, GH, HA.
+enum ShelterSegment { kAB, kBC, kCD, kDE, kEF, kFG, kGH, kHA };
+
+/// More unknowns than this would take matrices beyond what a desktop holds (each matrix of the
+/// system takes 16 bytes per element, and a run keeps four of them).
+inline constexpr int kMaxShelterUnknowns = 4000;
+
+/// More free vortices than this would take more memory than a run can use in reasonable time
+/// (every step is quadratic in their number).
+inline constexpr int kMaxShelterFreeVortexes = 1'000'000;
+
+/// Most points a flow line may be asked for.
+inline constexpr int kMaxFlowLinePoints = 100'000;
+
+class ShelterEngine {
+  public:
+    ShelterEngine();
+
+    // --- Shelter parameters (m, m/s), as the configuration dialog sets them ---
+    Extended H = 0.02L;           ///< spacing of the attached vortices along the walls
+    Extended HPrevious = 0.002L;  ///< distance a newest free vortex must have gone before the next
+    int32_t MaxFreeVortex = 100;
+    Extended RoomHeight = 0.7L;
+    Extended RoomWidth = 1.0L;
+    std::array<shelter::TRib, kShelterWallRibCount> WallRibs;
+    bool AreaWithCylinder = false;
+    Extended CylinderX = 0.7L;
+    Extended CylinderY = 0.5L;
+    Extended CylinderR = 0.1L;
+    Extended CylinderSpeed = 0.1L;  ///< surface speed, counter-clockwise positive
+    Extended CylExhaustWidth = 0.1L;
+    Extended CylExhaustSpeed = 1.0L;
+
+    // --- The boundary built by BuildArea ---
+    Extended CylExhaustAngle = 0;  ///< angle at the centre subtended by the suction opening
+    Extended CylinderAngle = 0;    ///< where the opening begins; turned by the run
+    int32_t FixedVortexCount = 0;
+    int32_t CalcPointCount = 0;
+    int32_t EdgeElementCount = 0;
+    shelter::TVortexArray Vortexes;  ///< attached, then free; FixedVortexCount + MaxFreeVortex long
+    shelter::TCalcPointArray CalcPoints;
+    shelter::TEdgeElementArray EdgeElements;
+    shelter::TRibArray Ribs;  ///< drawn boundary: walls, opening chord, cylinder polygon
+    int32_t RibCount = 0;
+    int32_t WallRibCount = kShelterWallRibCount;
+    shelter::TRibArray InnerRibs;  ///< the boundary H/2 into the flow
+    int32_t InnerRibCount = 0;
+    int32_t InnerWallRibCount = kShelterWallRibCount;
+    int32_t InnerExhaustRib = kShelterWallRibCount;
+    std::array<shelter::TBreakPoint, kShelterBreakPointCount> BreakPoints{};
+    std::string StatusText;  ///< the status bar's text, set by BuildArea
+
+    // --- Run state ---
+    Extended Dt = 0.005L;
+    Extended MaxTime = 1.0L;
+    Extended CurTime = 0;
+    int32_t FreeVortexCount = 0;
+    int32_t SysSize = 0;
+    TRealMatr SysMatr;
+    TRealMatr SysMatrCopy;
+    TRealArray SysSolution;
+    shelter::TVortexArray NewVortexes;
+    bool StopFlag = false;
+
+    // --- Flow lines ---
+    TRealPointMatr FlowLines;
+    int32_t FlowLineCount = 0;
+
+    // --- How runs are computed (results are identical either way) ---
+    /// Literal path: SolveGauss on the restored matrix at every solve, one velocity call per
+    /// component, one thread. Otherwise the matrix is factored once when it is filled, both
+    /// components come from one pass, the free vortices' velocities from pairwise sums, and the
+    /// loops over moved points run in parallel.
+    bool LiteralPath = false;
+
+    // --- Collaborators (not owned; may be null) ---
+    RunObserver* Observer = nullptr;
+    MessageReporter* Reporter = nullptr;
+
+    // --- Geometry ---
+    /// Builds the attached vortices, calculation points, cylinder elements, both boundary
+    /// polygons and the separation records from the parameters. Throws InvalidInput, changing
+    /// nothing, for parameters the build cannot work with (see CheckBuildable).
+    void BuildArea();
+    /// Throws InvalidInput when the parameters break what BuildArea needs: finite positive
+    /// spacing and segment lengths, a cylinder opening and spacing that fit its diameter, counts
+    /// within the limits above.
+    void CheckBuildable() const;
+
+    // --- The time loop ---
+    /// Runs from StartTime while CurTime < AMaxTime, or until StopFlag is set after a step.
+    void Run(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime, Extended StartTime);
+    void BeginRun(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime, Extended StartTime);
+    /// One time step and the cylinder's turn; false when the loop is over.
+    bool Step();
+    /// Releases the matrices.
+    void EndRun();
+    bool Running() const { return running_; }
+
+    /// Assembles SysMatr and its copy for the present geometry (SysSize must be set); on the fast
+    /// path also factors it.
+    void FillSysMatr();
+    void FillRightSide();
+    void SolveSystem();
+    int FindBreakIndex(int RangeFrom, int RangeTo, TRealPoint Tangent);
+    void MoveFreeVortexes();
+    void DoTimeStep(int32_t& FreeCount, int MaxFree);
+    void RotateCylinder();
+
+    // --- Velocity of the whole flow ---
+    /// Component along D at P of all vortices and, with the cylinder, its elements and rotation.
+    Extended VelocityAt(TRealPoint P, TRealPoint D) const;
+    /// Both components at P, identical to two VelocityAt calls.
+    shelter::Velocity VelocityXYAt(TRealPoint P) const;
+    /// Both components at each point, identical to VelocityXYAt point by point; on the fast path
+    /// the points are shared between threads. out must hold one entry per point.
+    void VelocitiesAt(std::span<const TRealPoint> points, std::span<shelter::Velocity> out) const;
+
+    // --- Flow lines ---
+    /// Traces a flow line of the present field from (X, Y) in steps of length Step until MaxLen
+    /// is passed or a rib of the drawn boundary is met, stores it and passes its points to
+    /// `sink`. Throws InvalidInput for a line of more than kMaxFlowLinePoints points.
+    void BuildFlowLine(double X, double Y, double Step, double MaxLen,
+                       FlowLineSink* sink = nullptr);
+    void EraseFlowLines();
+
+    // --- Files ---
+    /// Writes the vortex structure file (replacing the file as a whole, never half-written).
+    void SaveVortexFile(const std::filesystem::path& fileName) const;
+    /// The file's bytes, as SaveVortexFile writes them.
+    std::vector<uint8_t> VortexFileBytes() const;
+    /// Replaces the state with the file's content and rebuilds the geometry for it; the loaded
+    /// structure's source densities are solved for, its circulations kept. A damaged file throws
+    /// VortexFileError and changes nothing.
+    void LoadVortexFile(const std::filesystem::path& fileName);
+    void LoadVortexBytes(std::span<const uint8_t> bytes);
+
+    /// What the load command proposes for the next Continue: the end time trunc(CurTime) + 1 and
+    /// the maximum of free vortices round(that end time / Dt) * 2.
+    struct LoadProposals {
+        int64_t MaxTime = 0;
+        int64_t MaxFreeVortex = 0;
+    };
+    LoadProposals ProposalsAfterLoad() const;
+
+    /// Index of the first vortex of each wall segment, and one past the last, after BuildArea.
+    std::array<int32_t, kShelterWallRibCount + 1> SegmentStarts() const { return segmentStart_; }
+
+  private:
+    /// The counts BuildArea makes: vortices per wall segment, cylinder elements and ribs.
+    struct BuildCounts {
+        std::array<int, kShelterWallRibCount> perSegment{};
+        int attached = 0, opening = 0, surface = 0, polygon = 0;
+        Extended alpha = 0, polygonStep = 0;
+    };
+    BuildCounts CountElements() const;
+    void BuildCylinder(const BuildCounts& counts);
+    /// After a load: which free vortex each separation choice shed last, as far as the loaded
+    /// vortices tell it.
+    void FindNewestShed();
+
+    /// The cylinder as the velocity sums see it, over the present elements.
+    shelter::CylinderField CylinderNow() const;
+    std::span<const shelter::TVortex> AllVortexes() const {
+        return {Vortexes.data(), static_cast<size_t>(FixedVortexCount + FreeVortexCount)};
+    }
+    int Threads() const;
+    bool InOpening(TRealPoint d) const;
+    void ComputeFreeVelocities();
+
+    /// Ends the command when a floating-point fault was raised since the last check, putting back
+    /// the state from before the step.
+    void CheckFaults();
+    void FlushMessages() const { queuedMessages_.Flush(Reporter); }
+    void TakeSnapshot();
+    void RestoreSnapshot();
+    void ReleaseRunStorage();
+    void ShowSolverFailure(int column);
+
+    bool running_ = false;
+    std::array<int32_t, kShelterWallRibCount + 1> segmentStart_{};
+    GaussFactorization factorization_;
+    TRealArray rightSide_;
+    mutable QueuedReporter queuedMessages_;  // messages from worker threads, shown after a step
+    DistanceFaultReport distanceFault_;
+
+    // Scratch of MoveFreeVortexes, kept between steps.
+    std::vector<shelter::Velocity> moveVelocity_;
+    std::vector<TRealPoint> moveTarget_;
+    std::vector<uint8_t> moveRemoved_;
+    std::vector<int32_t> moveNewIndex_;
+
+    // The state before the current step, put back when the step faults.
+    struct StepSnapshot {
+        shelter::TVortexArray vortexes;
+        int32_t freeCount = 0;
+        Extended time = 0, angle = 0;
+        std::array<shelter::TBreakPoint, kShelterBreakPointCount> breakPoints{};
+        shelter::TCalcPointArray calcPoints;
+        shelter::TEdgeElementArray edgeElements;
+        shelter::TRibArray ribs, innerRibs;
+    } snapshot_;
+};

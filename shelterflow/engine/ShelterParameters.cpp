@@ -1,0 +1,179 @@
+#include "shelterflow/engine/ShelterParameters.h"
+
+#include <cmath>
+
+#include "platform/NumberText.h"
+
+namespace {
+
+/// Tolerance of the dialog's sum and balance checks (m, m^2/s).
+constexpr Extended kSumTolerance = 1e-4L;
+constexpr Extended kBalanceTolerance = 1e-4L;
+
+/// The fields whose length the command-line tool may set; the others are derived.
+template <int kIndex>
+Extended& LengthOf(ShelterParameters& p) {
+    return p.Length[kIndex];
+}
+template <int kIndex>
+Extended& SpeedOf(ShelterParameters& p) {
+    return p.Speed[kIndex];
+}
+
+}  // namespace
+
+ShelterParameters ShelterParameters::From(const ShelterEngine& e) {
+    ShelterParameters p;
+    p.H = e.H;
+    p.HPrevious = e.HPrevious;
+    p.RoomHeight = e.RoomHeight;
+    p.RoomWidth = e.RoomWidth;
+    const auto& r = e.WallRibs;
+    for (int s = 0; s < kShelterWallRibCount; ++s)
+        p.Speed[s] = r[s].Speed;
+    p.Length = {r[kAB].P2.X - r[kAB].P1.X, r[kBC].P2.X - r[kBC].P1.X, r[kCD].P2.X - r[kCD].P1.X,
+                r[kDE].P1.Y - r[kDE].P2.Y, r[kEF].P1.X - r[kEF].P2.X, r[kFG].P1.X - r[kFG].P2.X,
+                r[kGH].P1.X - r[kGH].P2.X, r[kHA].P2.Y - r[kHA].P1.Y};
+    p.AreaWithCylinder = e.AreaWithCylinder;
+    p.CylinderX = e.CylinderX;
+    p.CylinderY = e.CylinderY;
+    p.CylinderR = e.CylinderR;
+    p.CylinderSpeed = e.CylinderSpeed;
+    p.CylExhaustWidth = e.CylExhaustWidth;
+    p.CylExhaustSpeed = e.CylExhaustSpeed;
+    for (int k = 0; k < kShelterBreakPointCount; ++k)
+        p.Breaks[k] = e.BreakPoints[k].Enabled;
+    return p;
+}
+
+void ShelterParameters::DeriveLengths() {
+    Length[kDE] = Length[kHA] = RoomHeight;
+    if (Length[kAB] + Length[kBC] < RoomWidth)
+        Length[kCD] = RoomWidth - (Length[kAB] + Length[kBC]);
+    if (Length[kGH] + Length[kFG] < RoomWidth)
+        Length[kEF] = RoomWidth - (Length[kGH] + Length[kFG]);
+}
+
+std::string ShelterParameters::CheckGeometry() const {
+    if (!(H > 0)) return "Расстояние между присоед. вихрями должно быть положительным";
+    if (!(HPrevious > 0))
+        return "Расстояние между точкой отрыва и последним вихрем должно быть положительным";
+    if (!(RoomWidth > 0) || !(RoomHeight > 0))
+        return "Высота и ширина укрытия должна быть положительной";
+    if (!(CylinderR > 0)) return "Радиус цилиндра должен быть положительным";
+    for (Extended length : Length)
+        if (!(length > 0)) return "Размеры граничных отрезков должен быть положительными";
+    if (!(std::fabs(Length[kAB] + Length[kBC] + Length[kCD] - RoomWidth) <= kSumTolerance))
+        return "Сумма длин отрезков AB, BC, CD должна быть равна ширине укрытия";
+    if (!(std::fabs(Length[kEF] + Length[kFG] + Length[kGH] - RoomWidth) <= kSumTolerance))
+        return "Сумма длин отрезков EF, FG, GH должна быть равна ширине укрытия";
+    if (AreaWithCylinder) {
+        const Extended X = CylinderX, Y = CylinderY, R = CylinderR;
+        if (!(X > R && Y > R && X + R < RoomWidth && Y + R < RoomHeight))
+            return "Цилиндр должен быть внутри укрытия";
+        if (!(CylExhaustWidth > 0 && CylExhaustWidth <= 2 * R))
+            return "Ширина всасывающего отверстия должна быть положительной и не больше диаметра "
+                   "цилиндра";
+        if (!(H <= 2 * R))
+            return "Расстояние между присоед. вихрями не должно превышать диаметр цилиндра";
+    }
+    return "";
+}
+
+std::string ShelterParameters::CheckFlowBalance() const {
+    Extended Q = 0;
+    for (int s = 0; s < kShelterWallRibCount; ++s)
+        Q = Q + Speed[s] * Length[s];
+    if (AreaWithCylinder) Q = Q + CylExhaustSpeed * CylExhaustWidth;
+    if (std::fabs(Q) < kBalanceTolerance) return "";
+    return "сейчас cуммарный расход воздуха равен " + numtext::FormatFixed(Q, 3, 5) + " м2/с";
+}
+
+std::string ShelterParameters::Refusal() const {
+    const std::string geometry = CheckGeometry();
+    if (!geometry.empty()) return std::string(kShelterGeometryError) + "\n" + geometry;
+    const std::string balance = CheckFlowBalance();
+    if (!balance.empty())
+        return "Суммарный расход воздуха в приточных и отсасывающих отверстиях\nдолжен быть равен "
+               "нулю\n(" +
+               balance + ")";
+    return "";
+}
+
+std::string ShelterParameters::FieldOutOfRange() const {
+    ShelterParameters copy = *this;
+    for (const ShelterParameterField& f : ShelterParameterFields()) {
+        const Extended v = f.Value(copy);
+        if (!(v >= f.Minimum && v <= f.Maximum)) return f.Name;
+    }
+    return "";
+}
+
+void ShelterParameters::ApplyTo(ShelterEngine& e) const {
+    const Extended W = RoomWidth, Ht = RoomHeight;
+    e.H = H;
+    e.HPrevious = HPrevious;
+    e.RoomWidth = W;
+    e.RoomHeight = Ht;
+    auto& r = e.WallRibs;
+    r[kAB] = {{0, Ht}, {Length[kAB], Ht}, Speed[kAB]};
+    r[kBC] = {{r[kAB].P2.X, Ht}, {r[kAB].P2.X + Length[kBC], Ht}, Speed[kBC]};
+    r[kCD] = {{r[kBC].P2.X, Ht}, {r[kBC].P2.X + Length[kCD], Ht}, Speed[kCD]};
+    r[kDE] = {{W, Length[kDE]}, {W, 0}, Speed[kDE]};
+    r[kEF] = {{W, 0}, {W - Length[kEF], 0}, Speed[kEF]};
+    r[kFG] = {{r[kEF].P2.X, 0}, {r[kEF].P2.X - Length[kFG], 0}, Speed[kFG]};
+    r[kGH] = {{r[kFG].P2.X, 0}, {r[kFG].P2.X - Length[kGH], 0}, Speed[kGH]};
+    r[kHA] = {{0, 0}, {0, Length[kHA]}, Speed[kHA]};
+    for (int k = 0; k < kShelterBreakPointCount; ++k)
+        e.BreakPoints[k].Enabled = Breaks[k];
+    e.AreaWithCylinder = AreaWithCylinder;
+    if (AreaWithCylinder) {
+        e.CylinderX = CylinderX;
+        e.CylinderY = CylinderY;
+        e.CylinderR = CylinderR;
+        e.CylinderSpeed = CylinderSpeed;
+        e.CylExhaustWidth = CylExhaustWidth;
+        e.CylExhaustSpeed = CylExhaustSpeed;
+    }
+}
+
+const std::array<ShelterParameterField, 26>& ShelterParameterFields() {
+    using P = ShelterParameters;
+    static const std::array<ShelterParameterField, 26> fields = {{
+        {"H", 0.0001L, 10, [](P& p) -> Extended& { return p.H; }},
+        {"RoomHeight", 0.0001L, 10, [](P& p) -> Extended& { return p.RoomHeight; }},
+        {"RoomWidth", 0.0001L, 15, [](P& p) -> Extended& { return p.RoomWidth; }},
+        {"ABSpeed", -1000, 1000, SpeedOf<kAB>},
+        {"BCSpeed", -1000, 1000, SpeedOf<kBC>},
+        {"CDSpeed", -1000, 1000, SpeedOf<kCD>},
+        {"DESpeed", -1000, 1000, SpeedOf<kDE>},
+        {"EFSpeed", -1000, 1000, SpeedOf<kEF>},
+        {"FGSpeed", -1000, 1000, SpeedOf<kFG>},
+        {"GHSpeed", -1000, 1000, SpeedOf<kGH>},
+        {"HASpeed", -1000, 1000, SpeedOf<kHA>},
+        {"ABWidth", 0, 15, LengthOf<kAB>},
+        {"BCWidth", 0, 15, LengthOf<kBC>},
+        {"FGWidth", 0, 15, LengthOf<kFG>},
+        {"GHWidth", 0, 15, LengthOf<kGH>},
+        {"CylinderX", 0.0001L, 15, [](P& p) -> Extended& { return p.CylinderX; }},
+        {"CylinderY", 0.0001L, 15, [](P& p) -> Extended& { return p.CylinderY; }},
+        {"CylinderR", 0.0001L, 15, [](P& p) -> Extended& { return p.CylinderR; }},
+        {"CylinderSpeed", -1000, 1000, [](P& p) -> Extended& { return p.CylinderSpeed; }},
+        {"CylExhaustWidth", -1000, 1000, [](P& p) -> Extended& { return p.CylExhaustWidth; }},
+        {"CylExhaustSpeed", -1000, 1000, [](P& p) -> Extended& { return p.CylExhaustSpeed; }},
+        {"CDWidth", 0, 15, LengthOf<kCD>},
+        {"DEWidth", 0, 15, LengthOf<kDE>},
+        {"EFWidth", 0, 15, LengthOf<kEF>},
+        {"HAWidth", 0, 15, LengthOf<kHA>},
+        {"HPrevious", 0.00001L, 10, [](P& p) -> Extended& { return p.HPrevious; }},
+    }};
+    return fields;
+}
+
+const ShelterParameterField* FindShelterParameterField(std::string_view name) {
+    // The last five are derived or set otherwise: they are not set by name.
+    const auto& fields = ShelterParameterFields();
+    for (size_t k = 0; k + 5 < fields.size(); ++k)
+        if (name == fields[k].Name) return &fields[k];
+    return nullptr;
+}

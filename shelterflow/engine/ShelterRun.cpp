@@ -1,0 +1,451 @@
+// The time loop of the shelter flow: solve for the attached circulations and the cylinder's
+// source densities, convect the free vortices and remove those that leave, shed new ones at the
+// enabled separation choices, turn the cylinder.
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+
+#include <omp.h>
+
+#include "core/Geometry.h"
+#include "core/Matrix.h"
+#include "core/Parallel.h"
+#include "core/Vectors.h"
+#include "shelterflow/engine/ShelterEngine.h"
+
+namespace {
+
+constexpr TRealPoint kUnitX{1, 0};
+constexpr TRealPoint kUnitY{0, 1};
+constexpr Extended kPi = kTwoPi / 2;
+
+/// How far outside the cylinder's inner boundary a vortex is put back, m.
+constexpr Extended kCylinderSetBack = 1e-4L;
+
+constexpr const char* kSolveFailure = "Ошибка при решении системы";
+
+int SignOf(Extended v) {
+    return (v > 0) - (v < 0);
+}
+
+bool IsUnit(TRealPoint v, TRealPoint unit) {
+    return v.X == unit.X && v.Y == unit.Y;
+}
+
+}  // namespace
+
+int ShelterEngine::Threads() const {
+    return LiteralPath ? 1 : omp_get_max_threads();
+}
+
+Extended ShelterEngine::VelocityAt(TRealPoint P, TRealPoint D) const {
+    const shelter::CylinderField cylinder = CylinderNow();
+    return shelter::VelocityAt(AllVortexes(), H, AreaWithCylinder ? &cylinder : nullptr, P, D,
+                               &distanceFault_);
+}
+
+shelter::Velocity ShelterEngine::VelocityXYAt(TRealPoint P) const {
+    if (LiteralPath) return {VelocityAt(P, kUnitX), VelocityAt(P, kUnitY)};
+    const shelter::CylinderField cylinder = CylinderNow();
+    return shelter::VelocityXYAt(AllVortexes(), H, AreaWithCylinder ? &cylinder : nullptr, P,
+                                 &distanceFault_);
+}
+
+void ShelterEngine::VelocitiesAt(std::span<const TRealPoint> points,
+                                 std::span<shelter::Velocity> out) const {
+    ParallelFor(static_cast<int>(points.size()), Threads(),
+                [&](int k) { out[k] = VelocityXYAt(points[k]); });
+    FlushMessages();
+}
+
+void ShelterEngine::Run(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime,
+                        Extended StartTime) {
+    BeginRun(MaxFree, FreeCount, ADt, AMaxTime, StartTime);
+    try {
+        while (Step()) {
+        }
+    } catch (...) {
+        EndRun();  // an observer's failure still ends the run cleanly (a failed step did already)
+        throw;
+    }
+    EndRun();
+}
+
+void ShelterEngine::BeginRun(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime,
+                             Extended StartTime) {
+    if (running_) throw std::logic_error("a run is already in progress");
+    if (!(ADt > 0) || !std::isfinite(ADt))
+        throw InvalidInput("Шаг по времени должен быть больше нуля");
+    if (!std::isfinite(AMaxTime) || !std::isfinite(StartTime))
+        throw InvalidInput("Время моделирования задано некорректно");
+    // A step too small to change the time would never end the run.
+    const Extended latest = std::max(std::fabs(StartTime), std::fabs(AMaxTime));
+    if (StartTime < AMaxTime && ADt < std::nextafter(latest, INFINITY) - latest)
+        throw InvalidInput("Шаг по времени слишком мал для заданного времени моделирования");
+    if (MaxFree < 0 || MaxFree > kMaxShelterFreeVortexes)
+        throw InvalidInput(
+            "Максимальное количество свободных вихрей должно лежать в пределах 0 … " +
+            std::to_string(kMaxShelterFreeVortexes));
+    if (FreeCount < 0 || FreeCount > static_cast<int>(Vortexes.size()) - FixedVortexCount)
+        throw InvalidInput("Количество свободных вихрей задано некорректно");
+
+    ClearFaults();
+    TakeSnapshot();
+    running_ = true;
+    try {
+        StopFlag = false;
+        MaxFreeVortex = MaxFree;
+        Dt = ADt;
+        MaxTime = AMaxTime;
+        CurTime = StartTime;
+        // A smaller maximum keeps the oldest free vortices; a larger one makes room for more.
+        FreeVortexCount = std::min(FreeCount, MaxFree);
+        if (FreeVortexCount == 0) {
+            CylinderAngle = 0;
+            BuildArea();
+        } else {
+            Vortexes.resize(static_cast<size_t>(FixedVortexCount) + MaxFreeVortex);
+            for (shelter::TBreakPoint& b : BreakPoints)
+                if (b.LastShed >= FixedVortexCount + FreeVortexCount) b.LastShed = -2;
+            // The cylinder is placed anew at its present angle, as a loaded structure has it,
+            // so that a continued run depends only on what a vortex file holds.
+            if (AreaWithCylinder) BuildCylinder(CountElements());
+        }
+        NewVortexes.resize(MaxFreeVortex);
+        SysSize = FixedVortexCount + EdgeElementCount + 1;
+        SysSolution.resize(SysSize);
+        FillSysMatr();
+        if (FreeVortexCount != 0) FillRightSide();
+        SolveSystem();
+        CheckFaults();
+    } catch (...) {
+        ReleaseRunStorage();
+        throw;
+    }
+    FlushMessages();
+}
+
+bool ShelterEngine::Step() {
+    if (!running_ || StopFlag || !(CurTime < MaxTime)) return false;
+    ClearFaults();  // what the observer's event processing raised is not ours
+    TakeSnapshot();
+    try {
+        CurTime = CurTime + Dt;
+        DoTimeStep(FreeVortexCount, MaxFreeVortex);
+        RotateCylinder();
+        CheckFaults();
+    } catch (...) {
+        try {
+            EndRun();
+        } catch (...) {
+        }
+        throw;
+    }
+    FlushMessages();
+    if (Observer) Observer->AfterStep();
+    return !StopFlag && CurTime < MaxTime;
+}
+
+void ShelterEngine::EndRun() {
+    if (!running_) return;
+    ReleaseRunStorage();
+}
+
+void ShelterEngine::ReleaseRunStorage() {
+    FreeRealMatr(SysMatr, static_cast<int>(SysMatr.size()));
+    FreeRealMatr(SysMatrCopy, static_cast<int>(SysMatrCopy.size()));
+    SysSolution.clear();
+    rightSide_.clear();
+    running_ = false;
+}
+
+void ShelterEngine::TakeSnapshot() {
+    snapshot_.vortexes.assign(Vortexes.begin(), Vortexes.end());
+    snapshot_.freeCount = FreeVortexCount;
+    snapshot_.time = CurTime;
+    snapshot_.angle = CylinderAngle;
+    snapshot_.breakPoints = BreakPoints;
+    snapshot_.calcPoints.assign(CalcPoints.begin(), CalcPoints.end());
+    snapshot_.edgeElements.assign(EdgeElements.begin(), EdgeElements.end());
+    snapshot_.ribs.assign(Ribs.begin(), Ribs.end());
+    snapshot_.innerRibs.assign(InnerRibs.begin(), InnerRibs.end());
+}
+
+void ShelterEngine::RestoreSnapshot() {
+    Vortexes = snapshot_.vortexes;
+    FreeVortexCount = snapshot_.freeCount;
+    CurTime = snapshot_.time;
+    CylinderAngle = snapshot_.angle;
+    BreakPoints = snapshot_.breakPoints;
+    CalcPoints = snapshot_.calcPoints;
+    EdgeElements = snapshot_.edgeElements;
+    Ribs = snapshot_.ribs;
+    InnerRibs = snapshot_.innerRibs;
+}
+
+void ShelterEngine::CheckFaults() {
+    if (!std::fetestexcept(kCheckedFaults)) return;
+    FlushMessages();
+    RestoreSnapshot();
+    ThrowIfFaulted();
+}
+
+void ShelterEngine::FillSysMatr() {
+    const int n = SysSize, F = FixedVortexCount, E = EdgeElementCount;
+    if (n != F + E + 1 || n - 1 > static_cast<int>(CalcPoints.size()))
+        throw std::logic_error("the system size does not fit the built boundary");
+    const shelter::CylinderField cylinder = CylinderNow();
+    CreateRealMatr(SysMatr, n, n + 1);
+    ParallelFor(n - 1, Threads(), [&](int i) {
+        const shelter::TCalcPoint& c = CalcPoints[i];
+        TRealArray& row = SysMatr[i];
+        for (int j = 0; j < F; ++j)
+            row[j] = VortexInfluence(c.P, Vortexes[j].P, c.N);
+        for (int k = 0; k < E; ++k)
+            row[F + k] =
+                shelter::EdgeElementInfluence(c.P, EdgeElements[k].P1, EdgeElements[k].P2, c.N);
+        row[n - 1] = 1;
+        Extended rhs = c.Vn;
+        if (AreaWithCylinder) rhs = rhs - shelter::CylinderInfluence(cylinder, c.P, c.N);
+        row[n] = rhs;
+    });
+    // The circulations of the attached vortices add up to zero with the free ones; the source
+    // densities do not enter.
+    TRealArray& last = SysMatr[n - 1];
+    for (int j = 0; j <= n; ++j)
+        last[j] = j < F ? 1 : 0;
+    CreateRealMatr(SysMatrCopy, n, n + 1);
+    CopyRealMatr(SysMatr, SysMatrCopy, n, n + 1);
+    if (!LiteralPath) {
+        factorization_.Factor(SysMatr, n, Threads());
+        rightSide_.resize(n);
+        for (int i = 0; i < n; ++i)
+            rightSide_[i] = SysMatr[i][n];
+    }
+}
+
+void ShelterEngine::FillRightSide() {
+    const int n = SysSize, F = FixedVortexCount, M = FreeVortexCount;
+    const shelter::TVortex* free = Vortexes.data() + F;
+    const shelter::CylinderField cylinder = CylinderNow();
+    auto rightSideOf = [&](int i) {
+        const shelter::TCalcPoint& c = CalcPoints[i];
+        Extended rhs = c.Vn;
+        if (AreaWithCylinder) rhs = rhs - shelter::CylinderInfluence(cylinder, c.P, c.N);
+        for (int f = 0; f < M; ++f)
+            rhs = rhs - VortexInfluence(c.P, free[f].P, c.N) * free[f].Gamma;
+        return rhs;
+    };
+    Extended total = 0;
+    for (int f = 0; f < M; ++f)
+        total = total - free[f].Gamma;
+    if (LiteralPath) {
+        for (int i = 0; i < n - 1; ++i)
+            SysMatr[i][n] = rightSideOf(i);
+        SysMatr[n - 1][n] = total;
+        return;
+    }
+    rightSide_.resize(n);
+    ParallelFor(n - 1, Threads(), [&](int i) { rightSide_[i] = rightSideOf(i); });
+    rightSide_[n - 1] = total;
+}
+
+void ShelterEngine::ShowSolverFailure(int column) {
+    queuedMessages_.ShowMessage(std::to_string(column));
+    queuedMessages_.ShowMessage(kSolveFailure);
+}
+
+void ShelterEngine::SolveSystem() {
+    const int n = SysSize, F = FixedVortexCount;
+    // A failed solve leaves the previous solution in place: the circulations and densities are
+    // taken from it unchanged.
+    if (LiteralPath) {
+        if (!SolveGauss(SysMatr, n, SysSolution, &queuedMessages_))
+            queuedMessages_.ShowMessage(kSolveFailure);
+        CopyRealMatr(SysMatrCopy, SysMatr, n, n + 1);
+    } else if (!factorization_.Solve(rightSide_, SysSolution)) {
+        ShowSolverFailure(factorization_.ZeroPivotColumn());
+    }
+    for (int j = 0; j < F; ++j)
+        Vortexes[j].Gamma = SysSolution[j];
+    for (int k = 0; k < EdgeElementCount; ++k)
+        EdgeElements[k].Sigma = SysSolution[F + k];
+}
+
+int ShelterEngine::FindBreakIndex(int RangeFrom, int RangeTo, TRealPoint Tangent) {
+    // A segment with a single vortex has nothing to search: it sheds from that vortex (a search
+    // from the next segment's first point would shed from another segment, or beyond the last
+    // attached vortex for HA).
+    if (RangeFrom > RangeTo) return RangeTo;
+    auto along = [&](int g) {
+        const TRealPoint P = CalcPoints[g].P;
+        if (!LiteralPath && IsUnit(Tangent, kUnitX)) return VelocityXYAt(P).U;
+        if (!LiteralPath && IsUnit(Tangent, kUnitY)) return VelocityXYAt(P).V;
+        return VelocityAt(P, Tangent);
+    };
+    const int step = 1;
+    const int s0 = SignOf(along(RangeFrom));
+    int g = RangeFrom;
+    while (g != RangeTo && SignOf(along(g)) == s0)
+        g += step;
+    return g == RangeFrom ? g : g - step;
+}
+
+bool ShelterEngine::InOpening(TRealPoint d) const {
+    const Extended theta = shelter::Angle(d);
+    const Extended phi = CylinderAngle, end = CylinderAngle + CylExhaustAngle;
+    return (phi <= theta && theta <= end) || (phi <= theta + kTwoPi && theta + kTwoPi <= end);
+}
+
+void ShelterEngine::ComputeFreeVelocities() {
+    const int F = FixedVortexCount, M = FreeVortexCount;
+    moveVelocity_.resize(M);
+    if (LiteralPath) {
+        for (int k = 0; k < M; ++k)
+            moveVelocity_[k] = VelocityXYAt(Vortexes[F + k].P);
+        return;
+    }
+    const shelter::CylinderField cylinder = CylinderNow();
+    shelter::FreeVortexVelocities(AllVortexes(), F, H, AreaWithCylinder ? &cylinder : nullptr,
+                                  moveVelocity_, Threads(), &distanceFault_);
+}
+
+void ShelterEngine::MoveFreeVortexes() {
+    const int F = FixedVortexCount, M = FreeVortexCount;
+    // All velocities of a step come from the positions before the move.
+    ComputeFreeVelocities();
+    moveRemoved_.assign(M, 0);
+    moveTarget_.resize(M);
+    const TRealPoint C{CylinderX, CylinderY};
+    const Extended rho = CylinderR + H / 2;
+    const shelter::TRib& exhaust = InnerRibs[std::min(InnerExhaustRib, InnerRibCount - 1)];
+    ParallelFor(M, Threads(), [&](int k) {
+        const TRealPoint P = Vortexes[F + k].P;
+        bool removed = false;
+        if (AreaWithCylinder) {
+            // Inside the cylinder's inner boundary: gone, unless it lies in the opening and not
+            // deeper than the opening's chord. The centre itself has no direction to judge by.
+            const TRealPoint d = P - C;
+            const Extended r = VectorLength(d);
+            if (r < rho) {
+                if (r == 0 || !InOpening(d)) {
+                    removed = true;
+                } else {
+                    const TRealPoint Q{C.X + d.X * rho / r, C.Y + d.Y * rho / r};
+                    removed = SegmentsIntersect(P, Q, exhaust.P1, exhaust.P2);
+                }
+            }
+        }
+        TRealPoint target = P;
+        if (!removed) {
+            const shelter::Velocity vel = moveVelocity_[k];
+            target = {P.X + vel.U * Dt, P.Y + vel.V * Dt};
+            bool crossedAny = false;
+            for (int j = 0; j < InnerRibCount && !removed; ++j) {
+                TRealPoint X;
+                bool crossed;
+                shelter::SlideStep(P, target, InnerRibs[j], X, crossed);
+                target = X;
+                crossedAny |= crossed;
+                removed = crossed && InnerRibs[j].Speed > 0;  // drawn into a suction opening
+            }
+            for (int j = 0; crossedAny && j < InnerRibCount && !removed; ++j) {
+                TRealPoint X;
+                bool crossed;
+                shelter::ClipStep(P, target, InnerRibs[j], X, crossed);
+                target = X;
+                removed = crossed && InnerRibs[j].Speed > 0;
+            }
+        }
+        if (!removed && AreaWithCylinder) {
+            const TRealPoint d = target - C;
+            const Extended r = VectorLength(d);
+            if (r < rho && (r == 0 || !InOpening(d))) {
+                if (r == 0)
+                    removed = true;  // fell onto the centre: no direction to push it out along
+                else
+                    target = {C.X + d.X * (rho + kCylinderSetBack) / r,
+                              C.Y + d.Y * (rho + kCylinderSetBack) / r};
+            }
+        }
+        moveRemoved_[k] = removed;
+        moveTarget_[k] = target;
+    });
+
+    // The survivors in order; every separation choice follows its newest vortex to its new index,
+    // or forgets it (-2) when it was removed.
+    if (static_cast<int>(NewVortexes.size()) < M) NewVortexes.resize(M);
+    std::vector<int32_t>& newIndex = moveNewIndex_;
+    newIndex.assign(M, -2);
+    int survivors = 0;
+    for (int k = 0; k < M; ++k)
+        if (!moveRemoved_[k]) {
+            newIndex[k] = F + survivors;
+            NewVortexes[survivors++] = {moveTarget_[k], Vortexes[F + k].Gamma};
+        }
+    for (shelter::TBreakPoint& b : BreakPoints)
+        if (b.LastShed >= F && b.LastShed < F + M) b.LastShed = newIndex[b.LastShed - F];
+    FreeVortexCount = survivors;
+    std::copy_n(NewVortexes.begin(), survivors, Vortexes.begin() + F);
+}
+
+void ShelterEngine::DoTimeStep(int32_t& FreeCount, int MaxFree) {
+    const int F = FixedVortexCount;
+    for (shelter::TBreakPoint& b : BreakPoints)
+        if (b.Kind == 1 && b.Enabled) b.Index = FindBreakIndex(b.RangeFrom, b.RangeTo, b.Tangent);
+    MoveFreeVortexes();
+    if (static_cast<int>(Vortexes.size()) < F + MaxFree)
+        Vortexes.resize(static_cast<size_t>(F) + MaxFree);
+    for (shelter::TBreakPoint& b : BreakPoints) {
+        if (FreeCount >= MaxFree || !b.Enabled) continue;
+        FreeCount += 1;
+        const int j = F + FreeCount - 1;
+        const shelter::TVortex& at = Vortexes[b.Index];
+        Vortexes[j] = {{at.P.X + b.Offset.X, at.P.Y + b.Offset.Y}, at.Gamma};
+        // The newest vortex of this choice has not gone far enough yet: none is born.
+        if (b.LastShed >= 0 &&
+            DistPointAndPoint(Vortexes[j].P, Vortexes[b.LastShed].P, &distanceFault_) < HPrevious)
+            FreeCount -= 1;
+        else
+            b.LastShed = j;
+    }
+    FillRightSide();
+    SolveSystem();
+}
+
+void ShelterEngine::RotateCylinder() {
+    if (!AreaWithCylinder) return;
+    const Extended dphi = CylinderSpeed / CylinderR * Dt;
+    CylinderAngle = CylinderAngle + dphi;
+    // The angle stays in [-pi, pi] both ways, so that the opening's angles stay comparable with
+    // the polar angles of points (a clockwise cylinder would otherwise lose its opening once
+    // turned past -pi - alpha).
+    if (CylinderAngle > kPi) CylinderAngle = CylinderAngle - kTwoPi;
+    if (CylinderAngle < -kPi) CylinderAngle = CylinderAngle + kTwoPi;
+    const TRealPoint C{CylinderX, CylinderY};
+    const double phi = static_cast<double>(dphi);
+    auto turn = [&](TRealPoint& p) {
+        TRealPoint X;
+        shelter::Rotate(p - C, X, phi);
+        p = {C.X + X.X, C.Y + X.Y};
+    };
+    for (int k = 0; k < EdgeElementCount; ++k) {
+        turn(EdgeElements[k].P1);
+        turn(EdgeElements[k].P2);
+    }
+    for (int i = FixedVortexCount; i < CalcPointCount; ++i) {
+        turn(CalcPoints[i].P);
+        TRealPoint N;
+        shelter::Rotate(CalcPoints[i].N, N, phi);
+        CalcPoints[i].N = N;
+    }
+    for (int k = WallRibCount; k < RibCount; ++k) {
+        turn(Ribs[k].P1);
+        turn(Ribs[k].P2);
+    }
+    for (int k = InnerWallRibCount; k < InnerRibCount; ++k) {
+        turn(InnerRibs[k].P1);
+        turn(InnerRibs[k].P2);
+    }
+}

@@ -1,0 +1,499 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+#include "core/BinaryIO.h"
+#include "core/FaultFlags.h"
+#include "core/RecordIO.h"
+#include "shelterflow/engine/ShelterEngine.h"
+#include "shelterflow/engine/ShelterParameters.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+constexpr TRealPoint kUnitX{1, 0};
+constexpr TRealPoint kUnitY{0, 1};
+
+std::vector<int> VortexesPerSegment(const ShelterEngine& e) {
+    const auto s = e.SegmentStarts();
+    std::vector<int> counts;
+    for (int k = 0; k < kShelterWallRibCount; ++k)
+        counts.push_back(s[k + 1] - s[k]);
+    return counts;
+}
+
+/// Everything a run may change, as bytes, to compare two states exactly.
+ByteBuffer Fingerprint(const ShelterEngine& e) {
+    BinaryWriter w;
+    for (Extended v : {e.CurTime, e.Dt, e.CylinderAngle})
+        w.WriteExtended(v);
+    for (int32_t v : {e.FixedVortexCount, e.FreeVortexCount, e.MaxFreeVortex, e.EdgeElementCount,
+                      e.CalcPointCount, e.RibCount, e.InnerRibCount})
+        w.WriteInt32(v);
+    for (int i = 0; i < e.FixedVortexCount + e.FreeVortexCount; ++i)
+        shelter::WriteVortex(w, e.Vortexes[i]);
+    for (int k = 0; k < e.EdgeElementCount; ++k)
+        shelter::WriteEdgeElement(w, e.EdgeElements[k]);
+    for (const shelter::TCalcPoint& c : e.CalcPoints)
+        shelter::WriteCalcPoint(w, c);
+    for (const shelter::TRib& r : e.InnerRibs)
+        shelter::WriteRib(w, r);
+    for (const shelter::TBreakPoint& b : e.BreakPoints) {
+        w.WriteInt32(b.Index);
+        w.WriteInt32(b.LastShed);
+        w.WriteByte(b.Enabled);
+    }
+    return w.Data();
+}
+
+::testing::AssertionResult SameState(const ShelterEngine& a, const ShelterEngine& b) {
+    const ByteBuffer fa = Fingerprint(a), fb = Fingerprint(b);
+    if (fa == fb) return ::testing::AssertionSuccess();
+    size_t i = 0;
+    while (i < fa.size() && i < fb.size() && fa[i] == fb[i])
+        ++i;
+    return ::testing::AssertionFailure()
+           << "states differ from byte " << i << " of " << fa.size() << " / " << fb.size();
+}
+
+/// The default shelter with the cylinder, balanced by an inflow through FG.
+void WithBalancedCylinder(ShelterEngine& e) {
+    e.AreaWithCylinder = true;
+    e.WallRibs[kFG].Speed = -0.25L;
+}
+
+void Enable(ShelterEngine& e, const char* mask) {
+    for (int k = 0; k < kShelterBreakPointCount; ++k)
+        e.BreakPoints[k].Enabled = mask[k] == '1';
+}
+
+}  // namespace
+
+TEST(ShelterGeometry, DefaultShelterSegmentsAndSeparationRecords) {
+    ShelterEngine e;
+    e.BuildArea();
+    // 0.15 / 0.02 in Extended lies just above 7.5 for AB and just below it for CD.
+    EXPECT_EQ(VortexesPerSegment(e), (std::vector<int>{8, 35, 7, 35, 15, 20, 15, 35}));
+    EXPECT_EQ(e.FixedVortexCount, 170);
+    EXPECT_EQ(e.CalcPointCount, 170);
+    EXPECT_EQ(e.EdgeElementCount, 0);
+    EXPECT_EQ(e.RibCount, 8);
+    EXPECT_EQ(e.InnerRibCount, 8);
+    EXPECT_EQ(e.Vortexes.size(), 170u + 100u);
+    EXPECT_EQ(e.StatusText, "Количество присоединенных вихрей: 170");
+    EXPECT_TRUE(e.Vortexes[0].P.X == 0 && e.Vortexes[0].P.Y == 0.7L);  // vortex 0 at A
+
+    const Extended d = 0.02L / 2 + 1e-5L;
+    const struct {
+        int record, kind, index, from, to;
+        TRealPoint offset;
+        bool enabled;
+    } rows[] = {
+        {0, 0, 1, 0, 0, {0, -d}, false},   {1, 0, 8, 0, 0, {0, -d}, false},
+        {2, 0, 43, 0, 0, {0, -d}, true},   {3, 0, 49, 0, 0, {0, -d}, true},
+        {4, 0, 86, 0, 0, {0, d}, true},    {5, 0, 100, 0, 0, {0, d}, true},
+        {6, 0, 120, 0, 0, {0, d}, false},  {7, 0, 134, 0, 0, {0, d}, false},
+        {8, 1, 0, 1, 7, {0, -d}, false},   {11, 1, 0, 51, 84, {-d, 0}, false},
+        {12, 1, 0, 86, 99, {0, d}, false}, {15, 1, 0, 136, 169, {d, 0}, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.record);
+        const shelter::TBreakPoint& b = e.BreakPoints[r.record];
+        EXPECT_EQ(b.Kind, r.kind);
+        EXPECT_EQ(b.Enabled, r.enabled);
+        EXPECT_EQ(b.LastShed, -1);
+        EXPECT_TRUE(SameBits(b.Offset.X, r.offset.X) && SameBits(b.Offset.Y, r.offset.Y));
+        if (r.kind == 0) {
+            EXPECT_EQ(b.Index, r.index);
+        } else {
+            EXPECT_EQ(b.RangeFrom, r.from);
+            EXPECT_EQ(b.RangeTo, r.to);
+        }
+    }
+    EXPECT_TRUE(SameBits(e.BreakPoints[11].Tangent.Y, 1) &&
+                SameBits(e.BreakPoints[9].Tangent.X, 1));
+    // Point D sheds from the last vortex of CD, one step left of D.
+    EXPECT_EQ(e.BreakPoints[3].Index, e.SegmentStarts()[kDE] - 1);
+
+    // Calculation points half a step after their vortex, with the outward normal and the speed.
+    const shelter::TCalcPoint& onCD = e.CalcPoints[45];
+    EXPECT_EQ(onCD.Vn, -1.0L);
+    EXPECT_TRUE(onCD.N.X == 0 && onCD.N.Y == 1);
+    EXPECT_EQ(e.CalcPoints[60].N.X, 1);  // DE, right wall
+    // The inner boundary is the shelter shrunk by H/2.
+    EXPECT_EQ(e.InnerRibs[kAB].P1.X, 0.01L);
+    EXPECT_EQ(e.InnerRibs[kAB].P1.Y, 0.7L - 0.01L);
+    EXPECT_EQ(e.InnerRibs[kAB].P2.X, 0.15L);
+    EXPECT_EQ(e.InnerRibs[kGH].P2.Y, 0.01L);
+}
+
+TEST(ShelterGeometry, CountsTieToEvenAndShortSegments) {
+    // H = 0.25: lengths 0.625 (ratio 2.5) get 2 vortices, 0.875 (3.5) get 4.
+    ShelterEngine e;
+    ShelterParameters p = ShelterParameters::From(e);
+    p.H = 0.25L;
+    p.RoomHeight = 0.875L;
+    p.RoomWidth = 1.875L;
+    p.Length = {0.625L, 0.625L, 0.625L, 0, 0.625L, 0.625L, 0.625L, 0};
+    p.Speed = {};
+    p.DeriveLengths();
+    ASSERT_EQ(p.Refusal(), "");
+    p.ApplyTo(e);
+    e.BuildArea();
+    EXPECT_EQ(VortexesPerSegment(e), (std::vector<int>{2, 2, 2, 4, 2, 2, 2, 4}));
+
+    // A segment shorter than H/2: one vortex on its start, one point at its middle.
+    ShelterEngine s;
+    p = ShelterParameters::From(s);
+    p.Length[kAB] = 0.005L;
+    p.Speed[kAB] = 30;  // the same flow as before
+    p.Length[kBC] = 0.845L;
+    p.DeriveLengths();
+    ASSERT_EQ(p.Refusal(), "");
+    p.ApplyTo(s);
+    s.BuildArea();
+    EXPECT_EQ(VortexesPerSegment(s)[kAB], 1);
+    EXPECT_EQ(s.CalcPoints[0].P.X, 0.005L / 2);
+    EXPECT_EQ(s.Vortexes[1].P.X, 0.005L);  // BC's first vortex at B
+    // The single-vortex segment's moving record searches nothing: it sheds from that vortex.
+    EXPECT_EQ(s.FindBreakIndex(s.BreakPoints[8].RangeFrom, s.BreakPoints[8].RangeTo, kUnitX), 0);
+}
+
+TEST(ShelterGeometry, CylinderElementsRibsAndSwitchingItOff) {
+    ShelterEngine e;
+    e.AreaWithCylinder = true;
+    e.BuildArea();
+    EXPECT_TRUE(SameBits(e.CylExhaustAngle, 2 * std::asin(0.5L)));
+    EXPECT_EQ(e.EdgeElementCount, 31);  // 5 on the opening, 26 on the surface
+    EXPECT_EQ(e.CalcPointCount, 170 + 31);
+    EXPECT_EQ(e.RibCount, 18);  // walls, the chord, 9 surface ribs
+    EXPECT_EQ(e.InnerRibCount, 18);
+    EXPECT_EQ(e.FixedVortexCount, 170);  // the elements are not attached vortices
+    EXPECT_EQ(e.StatusText, "Количество присоединенных вихрей: 170");
+    // The opening's points carry its suction speed and point into the cylinder.
+    for (int k = 0; k < 31; ++k) {
+        const shelter::TCalcPoint& c = e.CalcPoints[170 + k];
+        EXPECT_EQ(c.Vn, k < 5 ? 1.0L : 0.0L) << k;
+        const TRealPoint toCentre{e.CylinderX - c.P.X, e.CylinderY - c.P.Y};
+        EXPECT_GT(ScalarProduct(toCentre, c.N), 0) << k;
+    }
+    EXPECT_EQ(e.InnerRibs[8].Speed, 1.0L);
+    EXPECT_NEAR(static_cast<double>(RibLength(e.Ribs[8])), 0.1, 1e-15);
+
+    e.AreaWithCylinder = false;
+    e.BuildArea();
+    EXPECT_EQ(e.EdgeElementCount, 0);
+    EXPECT_EQ(e.RibCount, 8);
+    e.Run(100, 0, 0.005L, 0, 0);
+    EXPECT_EQ(e.SysSize, 171);
+}
+
+TEST(ShelterGeometry, BuildKeepsTheFreeCountAndClearsTheSlots) {
+    ShelterEngine e;
+    e.Run(400, 0, 0.005L, 0.02L, 0);
+    const int M = e.FreeVortexCount;
+    ASSERT_GT(M, 0);
+    e.BuildArea();
+    EXPECT_EQ(e.FreeVortexCount, M);
+    EXPECT_EQ(e.Vortexes[e.FixedVortexCount].Gamma, 0);
+    EXPECT_EQ(e.Vortexes[e.FixedVortexCount].P.X, 0);
+}
+
+TEST(ShelterGeometry, ConfigurationsTheBuildCannotUseAreRefusedUnchanged) {
+    struct Case {
+        const char* name;
+        void (*change)(ShelterEngine&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"opening wider than the diameter",
+         [](ShelterEngine& e) {
+             e.AreaWithCylinder = true;
+             e.CylExhaustWidth = 0.3L;
+         },
+         "не больше диаметра"},
+        {"opening of zero width",
+         [](ShelterEngine& e) {
+             e.AreaWithCylinder = true;
+             e.CylExhaustWidth = 0;
+         },
+         "не больше диаметра"},
+        {"spacing beyond the diameter",
+         [](ShelterEngine& e) {
+             e.AreaWithCylinder = true;
+             e.H = 0.25L;
+         },
+         "диаметр цилиндра"},
+        {"spacing too fine for memory", [](ShelterEngine& e) { e.H = 0.0001L; }, "неизвестных"},
+        {"spacing not a number", [](ShelterEngine& e) { e.H = NAN; }, "положительным"},
+        {"segment of no length", [](ShelterEngine& e) { e.WallRibs[kBC].P2 = e.WallRibs[kBC].P1; },
+         "Размеры граничных"},
+        {"absurd maximum", [](ShelterEngine& e) { e.MaxFreeVortex = 2'000'000'000; }, "0 … "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShelterEngine e;
+        e.BuildArea();
+        c.change(e);
+        const ByteBuffer before = Fingerprint(e);
+        try {
+            e.BuildArea();
+            ADD_FAILURE() << "accepted";
+        } catch (const InvalidInput& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(Fingerprint(e), before);
+    }
+    // Without the cylinder its opening is not used, and a wide one is no reason to refuse.
+    ShelterEngine e;
+    e.CylExhaustWidth = 0.3L;
+    EXPECT_NO_THROW(e.BuildArea());
+    EXPECT_EQ(e.CylExhaustAngle, 0);
+}
+
+TEST(ShelterRun, SheddingTable) {
+    struct Case {
+        const char* name;
+        int maxFree;
+        const char* mask;
+        int steps, expected;
+    };
+    const Case cases[] = {
+        {"C, D, E, F as the engine starts", 400, "0011110000000000", 1, 4},
+        {"maximum reached part-way", 3, "0011110000000000", 1, 3},
+        {"maximum 0", 0, "0011110000000000", 3, 0},
+        {"nothing enabled", 400, "0000000000000000", 3, 0},
+        {"all sixteen", 400, "1111111111111111", 1, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShelterEngine e;
+        Enable(e, c.mask);
+        StopAfterSteps stop(e.StopFlag, c.steps);
+        e.Observer = &stop;
+        e.Run(c.maxFree, 0, 0.005L, 1, 0);
+        EXPECT_EQ(e.FreeVortexCount, c.expected);
+        EXPECT_TRUE(e.SysMatr.empty() && e.SysMatrCopy.empty() && e.SysSolution.empty());
+    }
+}
+
+TEST(ShelterRun, NothingEnabledGivesThePotentialFlowAtEveryStep) {
+    ShelterEngine e;
+    Enable(e, "0000000000000000");
+    e.Run(400, 0, 0.005L, 0, 0);  // the initial solve alone
+    const Extended u = e.VelocityAt({0.5L, 0.35L}, kUnitX);
+    e.Run(400, 0, 0.005L, 0.05L, 0);
+    EXPECT_EQ(e.FreeVortexCount, 0);
+    EXPECT_TRUE(SameBits(e.VelocityAt({0.5L, 0.35L}, kUnitX), u));
+    // The calculation points see the prescribed normal speeds less the system's free constant
+    // (on segments whose points lie outside the vortices' cores).
+    const auto excess = [&](int i) {
+        return static_cast<double>(e.VelocityAt(e.CalcPoints[i].P, e.CalcPoints[i].N) -
+                                   e.CalcPoints[i].Vn);
+    };
+    for (int i : {20, 45, 90, 110, 125})
+        EXPECT_NEAR(excess(i), excess(60), 1e-12) << i;
+}
+
+TEST(ShelterRun, ARunAtItsEndTimeSolvesOnceAndMakesNoStep) {
+    ShelterEngine e;
+    e.Run(400, 0, 0.005L, 0.5L, 0.5L);
+    EXPECT_EQ(e.CurTime, 0.5L);
+    EXPECT_EQ(e.FreeVortexCount, 0);
+    Extended sum = 0;
+    for (int i = 0; i < e.FixedVortexCount; ++i)
+        sum += std::fabs(e.Vortexes[i].Gamma);
+    EXPECT_GT(sum, 0);  // the initial solve ran
+    EXPECT_FALSE(e.Running());
+    // The end time is reached by 100 steps of 0.005 from 0.5 to 1.
+    ShelterEngine f;
+    int steps = 0;
+    struct Count : RunObserver {
+        int& n;
+        explicit Count(int& c) : n(c) {}
+        void AfterStep() override { ++n; }
+    } count(steps);
+    f.Observer = &count;
+    f.Run(400, 0, 0.005L, 0.1L, 0);
+    EXPECT_EQ(steps, 20);
+}
+
+TEST(ShelterRun, WithdrawalByHPreviousAndSheddingAfterARemoval) {
+    ShelterEngine e;
+    e.HPrevious = 10;  // no newest vortex ever goes this far
+    StopAfterSteps stop(e.StopFlag, 3);
+    e.Observer = &stop;
+    e.Run(400, 0, 0.005L, 1, 0);
+    EXPECT_EQ(e.FreeVortexCount, 4);  // one per choice, the later ones withdrawn
+    const int F = e.FixedVortexCount;
+    EXPECT_EQ(e.BreakPoints[2].LastShed, F);
+    EXPECT_EQ(e.BreakPoints[5].LastShed, F + 3);
+
+    // Carry point C's vortex into the suction opening AB: it is removed, its record forgets it
+    // (-2) and the later records follow their vortices down by one.
+    e.Vortexes[F].P = {0.1L, 0.69L - 1e-6L};
+    e.Dt = 0.005L;
+    e.MaxFreeVortex = 400;
+    // A driver at the same height pushes it upwards across the offset line of AB.
+    e.Vortexes[F + 1].P = {0.05L, 0.69L - 1e-6L};
+    e.Vortexes[F + 1].Gamma = 1;
+    e.SysSize = e.FixedVortexCount + 1;
+    e.FillSysMatr();
+    e.MoveFreeVortexes();
+    EXPECT_EQ(e.BreakPoints[2].LastShed, -2);
+    EXPECT_LE(e.FreeVortexCount, 3);
+    const int32_t before = e.FreeVortexCount;
+    e.DoTimeStep(e.FreeVortexCount, 400);
+    EXPECT_EQ(e.BreakPoints[2].LastShed >= F, true);  // shed again at once
+    EXPECT_GE(e.FreeVortexCount, before + 1);
+}
+
+TEST(ShelterRun, RemovalAtASuctionOpeningAndSlidingInsideAWall) {
+    // Two free vortices and no attached circulation: the driver at (x - 0.2, y) carries the
+    // tracer at (x, y) straight upwards by 0.2 m in one step of 1 s.
+    const Extended gamma = -0.2L * kTwoPi * 0.2L;
+    struct Case {
+        const char* name;
+        Extended x;
+        bool removed;
+    };
+    const Case cases[] = {{"under BC, a wall: slides", 0.5L, false},
+                          {"under AB, a suction opening: removed", 0.1L, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShelterEngine e;
+        e.BuildArea();
+        const int F = e.FixedVortexCount;
+        e.Vortexes[F] = {{c.x, 0.6L}, 0};
+        e.Vortexes[F + 1] = {{c.x + 0.2L, 0.6L}, gamma};
+        e.FreeVortexCount = 2;
+        e.Dt = 1;
+        e.MoveFreeVortexes();
+        const bool tracerLeft = e.FreeVortexCount == 1;
+        EXPECT_EQ(tracerLeft, c.removed);
+        if (!c.removed) {
+            const TRealPoint p = e.Vortexes[F].P;
+            EXPECT_NEAR(static_cast<double>(p.Y), 0.69 - 1e-4, 1e-12);
+            EXPECT_NEAR(static_cast<double>(p.X), static_cast<double>(c.x), 1e-12);
+        }
+    }
+}
+
+TEST(ShelterRun, ClockwiseCylinderTurnsBackwardsAndKeepsItsAngleInRange) {
+    ShelterEngine e;
+    WithBalancedCylinder(e);
+    e.CylinderSpeed = -0.1L;
+    StopAfterSteps stop(e.StopFlag, 1);
+    e.Observer = &stop;
+    e.Run(400, 0, 0.005L, 1, 0);
+    EXPECT_TRUE(SameBits(e.CylinderAngle, -0.1L / 0.1L * 0.005L));
+    // The opening's first point turned clockwise about the centre.
+    const TRealPoint p = e.EdgeElements[0].P1;
+    EXPECT_LT(p.Y, e.CylinderY);
+
+    ShelterEngine f;
+    WithBalancedCylinder(f);
+    f.CylinderSpeed = -20;  // 1 rad per step
+    f.Run(50, 0, 0.005L, 0.05L, 0);
+    EXPECT_LE(std::fabs(f.CylinderAngle), kTwoPi / 2);
+    EXPECT_GT(f.FreeVortexCount, 0);
+}
+
+TEST(ShelterRun, LiteralAndFastPathsEndIdentical) {
+    for (bool cylinder : {false, true}) {
+        SCOPED_TRACE(cylinder ? "with the cylinder" : "without the cylinder");
+        ShelterEngine literal, fast;
+        literal.LiteralPath = true;
+        if (cylinder) {
+            WithBalancedCylinder(literal);
+            WithBalancedCylinder(fast);
+        }
+        literal.Run(400, 0, 0.005L, 0.4L, 0);
+        fast.Run(400, 0, 0.005L, 0.4L, 0);
+        EXPECT_GT(fast.FreeVortexCount, 200);  // enough for the pairwise sums
+        EXPECT_TRUE(SameState(literal, fast));
+        const TRealPoint points[] = {{0.3L, 0.3L}, {0.7L, 0.62L}, {0.95L, 0.05L}};
+        shelter::Velocity v[3];
+        fast.VelocitiesAt(points, v);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_TRUE(SameBits(v[k].U, literal.VelocityAt(points[k], kUnitX)));
+            EXPECT_TRUE(SameBits(v[k].V, literal.VelocityAt(points[k], kUnitY)));
+        }
+    }
+}
+
+TEST(ShelterRun, AFaultingStepRestoresTheStateAndEndsTheRun) {
+    ShelterEngine e;
+    e.BeginRun(400, 0, 0.005L, 1, 0);
+    for (int k = 0; k < 5; ++k)
+        ASSERT_TRUE(e.Step());
+    // A circulation at the top of the range makes the velocity sums overflow.
+    e.Vortexes[e.FixedVortexCount].Gamma = LDBL_MAX;
+    const ByteBuffer before = Fingerprint(e);
+    EXPECT_THROW(e.Step(), ArithmeticFault);
+    EXPECT_EQ(Fingerprint(e), before);
+    EXPECT_FALSE(e.Running());
+    EXPECT_TRUE(e.SysMatr.empty());
+}
+
+TEST(ShelterRun, InputsARunCannotWorkWith) {
+    struct Case {
+        const char* name;
+        int maxFree;
+        Extended dt, maxTime, start;
+    };
+    const Case cases[] = {
+        {"zero step", 400, 0, 1, 0},
+        {"step not a number", 400, NAN, 1, 0},
+        {"end time infinite", 400, 0.005L, INFINITY, 0},
+        {"step too small to move the time", 400, 1e-30L, 1e10L, 0},
+        {"negative maximum", -1, 0.005L, 1, 0},
+        {"maximum beyond memory", 2'000'000'000, 0.005L, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShelterEngine e;
+        e.BuildArea();
+        const ByteBuffer before = Fingerprint(e);
+        EXPECT_THROW(e.Run(c.maxFree, 0, c.dt, c.maxTime, c.start), InvalidInput);
+        EXPECT_EQ(Fingerprint(e), before);
+        EXPECT_FALSE(e.Running());
+    }
+}
+
+TEST(ShelterRun, ContinueWithALargerMaximumMakesRoom) {
+    ShelterEngine e;
+    e.Run(20, 0, 0.005L, 0.05L, 0);
+    ASSERT_EQ(e.FreeVortexCount, 20);
+    e.Run(400, e.FreeVortexCount, 0.005L, 0.1L, e.CurTime);
+    EXPECT_GT(e.FreeVortexCount, 20);
+    EXPECT_EQ(e.Vortexes.size(), static_cast<size_t>(e.FixedVortexCount) + 400);
+    // A smaller one keeps the oldest.
+    const TRealPoint oldest = e.Vortexes[e.FixedVortexCount].P;
+    e.Run(5, e.FreeVortexCount, 0.005L, e.CurTime, e.CurTime);
+    EXPECT_EQ(e.FreeVortexCount, 5);
+    EXPECT_TRUE(SameBits(e.Vortexes[e.FixedVortexCount].P.X, oldest.X));
+}
+
+TEST(ShelterFlowLines, EndOnAWallAfterOneStepAndRefuseEndlessLines) {
+    ShelterEngine e;
+    e.Run(400, 0, 0.005L, 0.1L, 0);
+    // Upwards into the inflow CD: the line ends exactly on the top wall.
+    e.BuildFlowLine(0.92, 0.6, 0.01, 5);
+    const TRealPointArray& line = e.FlowLines.back();
+    ASSERT_GE(line.size(), 2u);
+    EXPECT_NEAR(static_cast<double>(line.back().Y), 0.7, 1e-12)
+        << static_cast<double>(line.back().X);
+    // A MaxLen shorter than the step still makes one step.
+    e.BuildFlowLine(0.5, 0.35, 0.01, 0.001);
+    EXPECT_EQ(e.FlowLines.back().size(), 2u);
+    EXPECT_EQ(e.FlowLineCount, 2);
+    for (double step : {1e-300, 0.0, -1.0})
+        EXPECT_THROW(e.BuildFlowLine(0.5, 0.35, step, 1), InvalidInput) << step;
+    EXPECT_THROW(e.BuildFlowLine(0.5, 0.35, 0.01, INFINITY), InvalidInput);
+    EXPECT_EQ(e.FlowLineCount, 2);
+    e.EraseFlowLines();
+    EXPECT_EQ(e.FlowLineCount, 0);
+    EXPECT_TRUE(e.FlowLines.empty());
+}

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "core/BinaryIO.h"
+#include "shelterflow/engine/ShelterEngine.h"
+#include "tests/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ShelterFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("shelterfile_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path Path(const std::string& name) const { return dir_ / name; }
+    void Write(const fs::path& p, const ByteBuffer& bytes) const {
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    fs::path dir_;
+};
+
+void PutInt32(ByteBuffer& b, size_t offset, int32_t v) {
+    std::memcpy(&b[offset], &v, 4);
+}
+void PutExtended(ByteBuffer& b, size_t offset, Extended v) {
+    std::memcpy(&b[offset], &v, 10);
+}
+
+// Offsets of the file's fields.
+constexpr size_t kH = 67, kRoomHeight = 77, kRibs = 97, kWithCylinder = 609, kCylinderX = 610,
+                 kCylinderR = 630, kExhaustWidth = 650, kAngle = 686, kFreeCount = 696, kTime = 700,
+                 kDt = 710, kMaxFree = 720, kAttached = 724, kVortexes = 728;
+constexpr size_t kRibSize = 64, kVortexSize = 40;
+
+/// The default shelter with the cylinder, balanced by an inflow through FG.
+void WithBalancedCylinder(ShelterEngine& e) {
+    e.AreaWithCylinder = true;
+    e.WallRibs[kFG].Speed = -0.25L;
+}
+
+}  // namespace
+
+TEST_F(ShelterFiles, SizeAndLayoutAfterStartUp) {
+    ShelterEngine e;
+    e.BuildArea();
+    e.SaveVortexFile(Path("start.evt"));
+    const ByteBuffer bytes = ReadWholeFile(Path("start.evt"));
+    EXPECT_EQ(bytes.size(), 728u + 40u * 170u);
+    BinaryReader r(bytes);
+    r.Skip(63);
+    EXPECT_EQ(r.ReadInt32(), 1);
+    EXPECT_EQ(r.ReadExtended(), 0.02L);
+    EXPECT_EQ(r.ReadExtended(), 0.7L);
+    EXPECT_EQ(r.ReadExtended(), 1.0L);
+    r.Skip(kRibs + 2 * kRibSize + 24 - r.Position());  // CD.P2
+    EXPECT_EQ(r.ReadExtended(), 1.0L);
+    r.Skip(kWithCylinder - r.Position());
+    EXPECT_EQ(r.ReadByte(), 0);
+    r.Skip(kWithCylinder + 61 - r.Position());
+    EXPECT_EQ(ByteBuffer(bytes.begin() + 670, bytes.begin() + 686),
+              (ByteBuffer{0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    r.Skip(kFreeCount - r.Position());
+    EXPECT_EQ(r.ReadInt32(), 0);
+    EXPECT_EQ(r.ReadExtended(), 0);
+    EXPECT_EQ(r.ReadExtended(), 0.005L);
+    EXPECT_EQ(r.ReadInt32(), 100);
+    EXPECT_EQ(r.ReadInt32(), 170);
+}
+
+TEST_F(ShelterFiles, SaveLoadSaveGivesTheSameBytes) {
+    for (bool cylinder : {false, true}) {
+        SCOPED_TRACE(cylinder ? "with the cylinder" : "without the cylinder");
+        ShelterEngine a;
+        if (cylinder) WithBalancedCylinder(a);
+        a.BreakPoints[9].Enabled = true;  // a moving point on BC as well
+        a.Run(400, 0, 0.005L, 0.1L, 0);
+        a.SaveVortexFile(Path("a.evt"));
+        EXPECT_EQ(fs::file_size(Path("a.evt")),
+                  728u + 40u * static_cast<size_t>(170 + a.FreeVortexCount));
+
+        ShelterEngine b;
+        b.H = 0.05L;  // another shelter before loading: the geometry is rebuilt for the loaded one
+        b.HPrevious = 0.004L;
+        b.BuildArea();
+        b.LoadVortexFile(Path("a.evt"));
+        EXPECT_EQ(b.FixedVortexCount, 170);
+        EXPECT_EQ(b.FreeVortexCount, a.FreeVortexCount);
+        EXPECT_EQ(b.H, 0.02L);
+        EXPECT_EQ(b.HPrevious, 0.004L);  // not in the file
+        EXPECT_TRUE(b.BreakPoints[9].Enabled);
+        EXPECT_EQ(b.EdgeElementCount, cylinder ? 31 : 0);
+        EXPECT_TRUE(SameBits(b.CylinderAngle, a.CylinderAngle));
+        b.SaveVortexFile(Path("b.evt"));
+        EXPECT_EQ(ReadWholeFile(Path("a.evt")), ReadWholeFile(Path("b.evt")));
+    }
+    // A different header text loads all the same.
+    ByteBuffer other = ReadWholeFile(Path("a.evt"));
+    std::memset(other.data(), 'x', 63);
+    Write(Path("other.evt"), other);
+    ShelterEngine c;
+    c.LoadVortexFile(Path("other.evt"));
+    EXPECT_GT(c.FreeVortexCount, 0);
+}
+
+TEST_F(ShelterFiles, AfterALoadTheCylinderDensitiesAreSolvedAndTheCirculationsKept) {
+    ShelterEngine a;
+    WithBalancedCylinder(a);
+    a.Run(400, 0, 0.005L, 0.1L, 0);
+    a.SaveVortexFile(Path("a.evt"));
+    ShelterEngine b;
+    b.LoadVortexFile(Path("a.evt"));
+    for (int i = 0; i < b.FixedVortexCount + b.FreeVortexCount; ++i)
+        ASSERT_TRUE(SameBits(b.Vortexes[i].Gamma, a.Vortexes[i].Gamma)) << i;
+    Extended sigmas = 0;
+    for (int k = 0; k < b.EdgeElementCount; ++k)
+        sigmas += std::fabs(b.EdgeElements[k].Sigma);
+    EXPECT_GT(sigmas, 0);
+
+    // The same solve on the loaded structure, on the literal path.
+    ShelterEngine c;
+    c.LoadVortexFile(Path("a.evt"));
+    c.LiteralPath = true;
+    c.SysSize = c.FixedVortexCount + c.EdgeElementCount + 1;
+    c.SysSolution.assign(c.SysSize, 0);
+    c.FillSysMatr();
+    c.FillRightSide();
+    c.SolveSystem();
+    for (int k = 0; k < b.EdgeElementCount; ++k)
+        EXPECT_TRUE(SameBits(b.EdgeElements[k].Sigma, c.EdgeElements[k].Sigma)) << k;
+}
+
+TEST_F(ShelterFiles, ContinuingALoadedStructureEqualsContinuingInPlace) {
+    // Without the cylinder a stop part-way changes nothing: a straight run is the same. With it, a
+    // Continue assembles the matrix for the turned cylinder, so the comparison is with a run
+    // stopped part-way and continued in place.
+    for (bool cylinder : {false, true}) {
+        SCOPED_TRACE(cylinder ? "with the cylinder" : "without the cylinder");
+        ShelterEngine straight, half;
+        if (cylinder) {
+            WithBalancedCylinder(straight);
+            WithBalancedCylinder(half);
+        }
+        half.Run(400, 0, 0.005L, 0.25L, 0);
+        half.SaveVortexFile(Path("half.evt"));
+        if (cylinder) {
+            straight.Run(400, 0, 0.005L, 0.25L, 0);
+            straight.Run(400, straight.FreeVortexCount, 0.005L, 0.5L, straight.CurTime);
+        } else {
+            straight.Run(400, 0, 0.005L, 0.5L, 0);
+        }
+
+        ShelterEngine loaded;
+        loaded.LoadVortexFile(Path("half.evt"));
+        loaded.Run(400, loaded.FreeVortexCount, loaded.Dt, 0.5L, loaded.CurTime);
+        loaded.SaveVortexFile(Path("loaded.evt"));
+        straight.SaveVortexFile(Path("straight.evt"));
+        EXPECT_GT(straight.FreeVortexCount, 200);
+        EXPECT_EQ(ReadWholeFile(Path("loaded.evt")), ReadWholeFile(Path("straight.evt")));
+    }
+}
+
+TEST_F(ShelterFiles, LoadProposals) {
+    const struct {
+        Extended time;
+        int64_t maxTime, maxFree;
+    } rows[] = {{1.0L, 2, 800}, {0.5L, 1, 400}, {0.9999L, 1, 400}, {2.5L, 3, 1200}};
+    for (const auto& r : rows) {
+        ShelterEngine e;
+        e.CurTime = r.time;
+        e.Dt = 0.005L;
+        const ShelterEngine::LoadProposals p = e.ProposalsAfterLoad();
+        EXPECT_EQ(p.MaxTime, r.maxTime) << static_cast<double>(r.time);
+        EXPECT_EQ(p.MaxFreeVortex, r.maxFree) << static_cast<double>(r.time);
+    }
+}
+
+TEST_F(ShelterFiles, DamagedFilesAreRefusedAndChangeNothing) {
+    ShelterEngine source;
+    WithBalancedCylinder(source);
+    source.Run(400, 0, 0.005L, 0.02L, 0);  // 16 free vortices
+    ASSERT_EQ(source.FreeVortexCount, 16);
+    source.SaveVortexFile(Path("good.evt"));
+    const ByteBuffer good = ReadWholeFile(Path("good.evt"));
+    const size_t firstFree = kVortexes + kVortexSize * 170;
+
+    struct Case {
+        const char* name;
+        std::function<void(ByteBuffer&)> damage;
+    };
+    const Case cases[] = {
+        {"empty", [](ByteBuffer& b) { b.clear(); }},
+        {"cut in the fixed part", [](ByteBuffer& b) { b.resize(700); }},
+        {"cut in the vortices", [](ByteBuffer& b) { b.resize(b.size() - 40); }},
+        {"trailing bytes", [](ByteBuffer& b) { b.push_back(0); }},
+        {"wrong version", [](ByteBuffer& b) { PutInt32(b, 63, 2); }},
+        {"more free vortices than the maximum", [](ByteBuffer& b) { PutInt32(b, kMaxFree, 10); }},
+        {"negative free count", [](ByteBuffer& b) { PutInt32(b, kFreeCount, -1); }},
+        {"free count beyond the length", [](ByteBuffer& b) { PutInt32(b, kFreeCount, 17); }},
+        {"maximum beyond memory", [](ByteBuffer& b) { PutInt32(b, kMaxFree, 2'000'000'000); }},
+        {"ten million free vortices in a short file",
+         [](ByteBuffer& b) {
+             PutInt32(b, kMaxFree, 10'000'000);
+             PutInt32(b, kFreeCount, 10'000'000);
+         }},
+        {"attached count of another shelter",
+         [](ByteBuffer& b) {
+             PutInt32(b, kAttached, 169);
+             b.resize(b.size() - 40);
+         }},
+        {"spacing NaN", [](ByteBuffer& b) { PutExtended(b, kH, NAN); }},
+        {"spacing that needs too many unknowns", [](ByteBuffer& b) { PutExtended(b, kH, 1e-4L); }},
+        {"height infinite", [](ByteBuffer& b) { PutExtended(b, kRoomHeight, INFINITY); }},
+        {"pseudo-denormal spacing",
+         [](ByteBuffer& b) {
+             std::memset(&b[kH], 0, 10);
+             b[kH + 7] = 0x80;  // integer bit set with a zero exponent
+         }},
+        {"unnormal time",
+         [](ByteBuffer& b) {
+             b[kTime + 7] &= 0x7F;  // integer bit cleared with a non-zero exponent
+         }},
+        {"point B moved off the top", [](ByteBuffer& b) { PutExtended(b, kRibs + 34, 0.6L); }},
+        {"flow out of balance", [](ByteBuffer& b) { PutExtended(b, kRibs + 48, 2.0L); }},
+        {"cylinder touching the wall", [](ByteBuffer& b) { PutExtended(b, kCylinderX, 0.95L); }},
+        {"opening wider than the diameter",
+         [](ByteBuffer& b) { PutExtended(b, kExhaustWidth, 0.25L); }},
+        {"cylinder radius zero", [](ByteBuffer& b) { PutExtended(b, kCylinderR, 0); }},
+        {"angle beyond a half turn", [](ByteBuffer& b) { PutExtended(b, kAngle, 4); }},
+        {"negative time", [](ByteBuffer& b) { PutExtended(b, kTime, -1e17L); }},
+        {"a time no run reaches", [](ByteBuffer& b) { PutExtended(b, kTime, 1e17L); }},
+        {"zero step", [](ByteBuffer& b) { PutExtended(b, kDt, 0); }},
+        {"free vortices at time zero", [](ByteBuffer& b) { PutExtended(b, kTime, 0); }},
+        {"attached vortex moved",
+         [](ByteBuffer& b) { PutExtended(b, kVortexes + 5 * kVortexSize, 0.3L); }},
+        {"free vortex beyond the range of doubles",
+         [firstFree](ByteBuffer& b) { PutExtended(b, firstFree + kVortexSize, 1e400L); }},
+        {"free vortex position NaN",
+         [firstFree](ByteBuffer& b) { PutExtended(b, firstFree + 10, NAN); }},
+        {"circulation of 1e308",
+         [firstFree](ByteBuffer& b) { PutExtended(b, firstFree + 24, 1e308L); }},
+        {"attached circulation infinite",
+         [](ByteBuffer& b) { PutExtended(b, kVortexes + 24, -INFINITY); }},
+    };
+
+    ShelterEngine target;
+    target.Run(400, 0, 0.005L, 0.01L, 0);
+    const ByteBuffer before = target.VortexFileBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteBuffer damaged = good;
+        c.damage(damaged);
+        Write(Path("damaged.evt"), damaged);
+        try {
+            target.LoadVortexFile(Path("damaged.evt"));
+            ADD_FAILURE() << "accepted";
+        } catch (const VortexFileError& e) {
+            EXPECT_GT(std::strlen(e.what()), 20u);
+        }
+        EXPECT_EQ(target.VortexFileBytes(), before);
+    }
+    // What is not a vortex file at all.
+    EXPECT_THROW(target.LoadVortexFile(Path("missing.evt")), BinaryIOError);
+    EXPECT_THROW(target.LoadVortexFile(dir_), BinaryIOError);
+    if (fs::exists("/dev/zero")) {
+        EXPECT_THROW(target.LoadVortexFile("/dev/zero"), BinaryIOError);
+    }
+    EXPECT_EQ(target.VortexFileBytes(), before);
+    // The good file itself loads.
+    EXPECT_NO_THROW(target.LoadVortexFile(Path("good.evt")));
+}
