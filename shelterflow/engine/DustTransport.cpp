@@ -57,7 +57,7 @@ bool InOpeningSector(const ParticleSurroundings& w, TRealPoint d) {
 
 }  // namespace
 
-TAirVelocity ParticleSurroundings::AirAt(TRealPoint P) const {
+Velocity ParticleSurroundings::AirAt(TRealPoint P) const {
     const CylinderField* cylinder = AreaWithCylinder ? &Cylinder : nullptr;
     return {VelocityAt(Vortexes, H, cylinder, P, kUnitX, OnFault),
             VelocityAt(Vortexes, H, cylinder, P, kUnitY, OnFault)};
@@ -111,8 +111,8 @@ bool DustTransport::AddParticle(const TParticle& p, int32_t moment) {
     return true;
 }
 
-ParticleFate DustTransport::MoveParticle(const ParticleSurroundings& world, int32_t i,
-                                         TAirVelocity air, int32_t& where) {
+ParticleFate DustTransport::MoveParticle(const ParticleSurroundings& world, int32_t i, Velocity air,
+                                         int32_t& where) {
     TParticle& p = Particles[i];
     const Extended rho = Properties.ParticleDensity;
     const Extended D = p.D;
@@ -252,7 +252,7 @@ void DustTransport::ParticleStep(const ParticleSurroundings& world) {
     // removing each finished particle at once.
     int32_t kept = 0;
     for (int32_t k = 0; k < count; ++k) {
-        const TAirVelocity air = airFirst ? airAtStart_[k] : world.AirAt(Particles[k].P);
+        const Velocity air = airFirst ? airAtStart_[k] : world.AirAt(Particles[k].P);
         int32_t where = -1;
         const ParticleFate fate = MoveParticle(world, k, air, where);
         if (fate == ParticleFate::InFlight) {

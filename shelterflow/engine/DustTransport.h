@@ -16,12 +16,6 @@
 
 namespace shelter {
 
-/// The air velocity at a point, m/s.
-struct TAirVelocity {
-    Extended U = 0;
-    Extended V = 0;
-};
-
 /// What a dust particle meets in the shelter: the walls with their speeds, the boundary offset by
 /// H/2 into the flow that particles are kept inside, the cylinder, and the air.
 struct ParticleSurroundings {
@@ -43,10 +37,10 @@ struct ParticleSurroundings {
     const DistanceFaultReport* OnFault = nullptr;
     /// The air velocity at many points at once, identical bit for bit to VelocityAt point by
     /// point; when empty, points are taken one at a time, spread over the threads.
-    std::function<void(std::span<const TRealPoint>, std::span<TAirVelocity>)> AirAtPoints;
+    std::function<void(std::span<const TRealPoint>, std::span<Velocity>)> AirAtPoints;
 
     /// The air velocity at P as VelocityAt gives it, one component at a time.
-    TAirVelocity AirAt(TRealPoint P) const;
+    Velocity AirAt(TRealPoint P) const;
 };
 
 /// How the flight of a particle ended.
@@ -178,12 +172,12 @@ class DustTransport {
   private:
     /// Moves particle i one step with the given air velocity and applies the boundary; returns
     /// how its flight ends (InFlight when it goes on).
-    ParticleFate MoveParticle(const ParticleSurroundings& world, int32_t i, TAirVelocity air,
+    ParticleFate MoveParticle(const ParticleSurroundings& world, int32_t i, Velocity air,
                               int32_t& where);
     TRKWork rkWork_;
     TRealArray state_;
     std::vector<TRealPoint> startPositions_;
-    std::vector<TAirVelocity> airAtStart_;
+    std::vector<Velocity> airAtStart_;
 };
 
 /// pi rounded to the 64-bit significand, and 3*pi rounded on its own (not 3 times the rounded pi).

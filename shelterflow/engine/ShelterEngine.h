@@ -16,6 +16,7 @@
 #include "core/Reporter.h"
 #include "core/RunControl.h"
 #include "core/Solver.h"
+#include "shelterflow/engine/DustTransport.h"
 
 namespace shelter {
 
@@ -161,6 +162,18 @@ class ShelterEngine {
     void BuildFlowLine(double X, double Y, double Step, double MaxLen,
                        FlowLineSink* sink = nullptr);
     void EraseFlowLines();
+
+    // --- Dust ---
+    /// The dust model: its properties, the particles in flight and the last run's results.
+    shelter::DustTransport Dust;
+    /// The concentration run on the present vortex structure, with the vortices frozen or moving
+    /// (then with a vortex step of the particle time step after every particle step). False when
+    /// it refused to start (with a message to the reporter); throws ArithmeticFault on a
+    /// floating-point fault, the vortex structure as it was before the faulty step.
+    bool RunConcentration(int32_t NumParticle, int32_t NumIteration, bool MoveVortexes,
+                          shelter::ConcentrationObserver* observer = nullptr);
+    /// The shelter and its air as a dust particle meets them now.
+    shelter::ParticleSurroundings ParticleWorld() const;
 
     // --- Files ---
     /// Writes the vortex structure file (replacing the file as a whole, never half-written).
