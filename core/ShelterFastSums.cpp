@@ -117,13 +117,21 @@ constexpr int kBlock = 32;
 /// Below this many free vortices the blocks are too few to share between threads.
 constexpr int kMinFreeForPairs = 4 * kBlock;
 
-/// The terms that two free vortices x and y exchange: y's at x and x's at y.
-struct PairTerms {
-    Velocity AtX, AtY;
-};
+/// The terms of a pair near or inside the core radius, y's added to x's sum and x's to y's; false
+/// when the distance is not defined. Out of line: the pairs are few, and the call would otherwise
+/// make the hot loop put its x87 registers aside at every pair.
+__attribute__((noinline)) bool AddNearPair(const TVortex& x, const TVortex& y, Extended dx,
+                                           Extended dy, Extended r2, const CoreSetup& core,
+                                           Velocity& sumX, Velocity& sumY) {
+    Velocity atX, atY;
+    if (!NearTerms(y, dx, dy, r2, core, atX) || !NearTerms(x, -dx, -dy, r2, core, atY))
+        return false;
+    Add(sumX, atX);
+    Add(sumY, atY);
+    return true;
+}
 
-/// The sums of one thread, a tile at a time: a tile's terms are formed first, then added to the
-/// sums source by source.
+/// The sums of one thread, a tile at a time.
 class PairwiseSums {
   public:
     PairwiseSums(std::span<const TVortex> vortexes, int attached, const CoreSetup& core,
@@ -149,44 +157,39 @@ class PairwiseSums {
     }
 
     /// Adds the terms between the free blocks I and J (I <= J): J's vortices to the sums of I's
-    /// and, when the blocks differ, I's to the sums of J's.
+    /// and, when the blocks differ, I's to the sums of J's. A sum of I's receives J's vortices in
+    /// order along the inner loop, a sum of J's receives I's in order along the outer one. On the
+    /// diagonal the pairs a < b stand for both orders: a vortex's sum has received the vortices
+    /// before it (as the second of their pairs) when its own row begins, and its own term is zero.
     bool AddTile(int I, int J) {
         const int i0 = attachedCount_ + I * kBlock, ni = std::min(kBlock, freeCount_ - I * kBlock);
         const int j0 = attachedCount_ + J * kBlock, nj = std::min(kBlock, freeCount_ - J * kBlock);
         const bool diagonal = I == J;
         bool defined = true;
-        // On the diagonal the pairs a < b stand for both orders; a vortex's own term is zero.
         for (int a = 0; a < ni; ++a) {
             const TVortex& x = all_[i0 + a];
+            // The quotients of x acting on y are the negatives of those of y acting on x; the
+            // sign goes onto the circulation, as a product changes sign with a factor.
+            const Extended reverseGamma = -x.Gamma;
+            Velocity sum = Sums(i0 + a);
             for (int b = diagonal ? a + 1 : 0; b < nj; ++b) {
                 const TVortex& y = all_[j0 + b];
                 const Extended dx = x.P.X - y.P.X;
                 const Extended dy = x.P.Y - y.P.Y;
                 const Extended r2 = dx * dx + dy * dy;
-                PairTerms& t = terms_[a][b];
+                Velocity& other = Sums(j0 + b);
                 if (r2 >= core_.bareR2) [[likely]] {
-                    // The quotients of x acting on y are the negatives of those of y acting on x;
-                    // the sign goes onto the circulation, as a product changes sign with a factor.
                     const Velocity q = BareQuotients(dx, dy, r2);
-                    t.AtX = {q.U * y.Gamma, q.V * y.Gamma};
-                    t.AtY = {q.U * -x.Gamma, q.V * -x.Gamma};
+                    sum.U = sum.U + q.U * y.Gamma;
+                    sum.V = sum.V + q.V * y.Gamma;
+                    other.U = other.U + q.U * reverseGamma;
+                    other.V = other.V + q.V * reverseGamma;
                 } else {
-                    defined &= NearTerms(y, dx, dy, r2, core_, t.AtX);
-                    defined &= NearTerms(x, -dx, -dy, r2, core_, t.AtY);
+                    defined &= AddNearPair(x, y, dx, dy, r2, core_, sum, other);
                 }
             }
+            Sums(i0 + a) = sum;
         }
-        for (int b = 0; b < nj; ++b)
-            for (int a = 0; a < ni; ++a) {
-                if (!diagonal || a < b)
-                    Add(Sums(i0 + a), terms_[a][b].AtX);
-                else if (a > b)
-                    Add(Sums(i0 + a), terms_[b][a].AtY);
-            }
-        if (!diagonal)
-            for (int a = 0; a < ni; ++a)
-                for (int b = 0; b < nj; ++b)
-                    Add(Sums(j0 + b), terms_[a][b].AtY);
         return defined;
     }
 
@@ -198,7 +201,6 @@ class PairwiseSums {
     const int freeCount_;
     const CoreSetup core_;
     const std::span<Velocity> out_;
-    PairTerms terms_[kBlock][kBlock];
 };
 
 /// The pairwise sums of the vortices on up to `threads` threads, the cylinder's terms added after

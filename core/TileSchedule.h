@@ -7,6 +7,7 @@
 /// must follow (I, J-1) and (I-1, J), and no more.
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 /// Tells the processor that this thread is spinning, waiting for another.
@@ -28,6 +29,7 @@ class TileSchedule {
     /// Calls work(I, J) for every tile, in an order that keeps those rules; on every thread.
     template <class Work>
     void Run(const Work& work) {
+        int idle = 0;
         while (finishedRows_.load(std::memory_order_acquire) < blocks_) {
             bool worked = false;
             for (int I = 0; I < blocks_ && !worked; ++I) {
@@ -43,11 +45,20 @@ class TileSchedule {
                 }
                 rows_[I].claimed.store(false, std::memory_order_release);
             }
-            if (!worked) CpuRelax();
+            // A thread that waits long gives its core away: on a busy host the thread it waits
+            // for may need that core to go on.
+            if (worked)
+                idle = 0;
+            else if (++idle % kSpinsBeforeYield == 0)
+                std::this_thread::yield();
+            else
+                CpuRelax();
         }
     }
 
   private:
+    static constexpr int kSpinsBeforeYield = 64;
+
     struct Row {
         std::atomic<int> done{0};  // tiles (I, I) .. (I, I + done - 1) are done
         std::atomic<bool> claimed{false};

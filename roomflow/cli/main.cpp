@@ -1,18 +1,15 @@
 // roomflow-cli: the room flow engine without a window, for batch runs, parameter studies and
 // scripts. Results go to standard output, progress and messages to standard error.
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <array>
-#include <atomic>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 #include <sstream>
 
+#include "cli/common/CliCommon.h"
 #include "platform/NumberText.h"
 #include "roomflow/engine/RoomEngine.h"
 #include "roomflow/engine/RoomParameters.h"
@@ -28,64 +25,27 @@
 
 namespace {
 
-/// Bad usage or invalid parameters: exit status 2.
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-std::atomic<bool> interrupted{false};
-
-class StderrReporter : public MessageReporter {
-  public:
-    void ShowMessage(const std::string& text) override { std::cerr << text << '\n'; }
-};
+using cli::AsLines;
+using cli::StderrReporter;
+using cli::UsageError;
+constexpr auto ParseReal = &cli::ParseDouble;
+using cli::ParseInteger;
 
 /// Progress on standard error; Ctrl-C stops the run after the current step.
 class ProgressPrinter : public RoomRunObserver {
   public:
-    explicit ProgressPrinter(RoomEngine& engine) : engine_(engine), tty_(isatty(2)) {}
+    explicit ProgressPrinter(RoomEngine& engine) : engine_(engine) {}
     void AfterStep() override {
-        if (interrupted) engine_.StopFlag = true;
-        ++steps_;
-        const std::string line =
-            ElapsedTimeText(engine_.CurTime) + "  " + FreeVortexCountText(engine_.FreeVortexCount);
-        if (tty_)
-            std::cerr << '\r' << line << "   " << std::flush;
-        else if (steps_ % 50 == 0)
-            std::cerr << line << '\n';
+        if (cli::Interrupted()) engine_.StopFlag = true;
+        line_.Show(ElapsedTimeText(engine_.CurTime) + "  " +
+                   FreeVortexCountText(engine_.FreeVortexCount));
     }
-    void Finish() const {
-        if (tty_ && steps_ > 0) std::cerr << '\n';
-    }
+    void Finish() const { line_.Finish(); }
 
   private:
     RoomEngine& engine_;
-    bool tty_;
-    int steps_ = 0;
+    cli::ProgressLine line_;
 };
-
-double ParseReal(const std::string& text) {
-    try {
-        return static_cast<double>(numtext::ReadReal(text));
-    } catch (const numtext::NumberFormatError& e) {
-        throw UsageError(e.what());
-    }
-}
-
-int ParseInteger(const std::string& text) {
-    try {
-        return numtext::ReadInteger(text);
-    } catch (const numtext::NumberFormatError& e) {
-        throw UsageError(e.what());
-    }
-}
-
-/// The text with its carriage-return line breaks as newlines.
-std::string AsLines(std::string text) {
-    for (char& c : text)
-        if (c == '\r') c = '\n';
-    return text;
-}
 
 /// "NAME=VALUE" settings checked as the configuration dialog checks its fields.
 void ApplySettings(RoomEngine& engine, const std::vector<std::string>& settings) {
@@ -396,13 +356,10 @@ int main(int argc, char** argv) {
                           "trace a flow line X,Y,STEP,MAXLEN first (repeatable)");
 #endif
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : 2;
-    }
-    std::signal(SIGINT, [](int) { interrupted = true; });
-    try {
+    if (const std::optional<int> status = cli::ParseCommandLine(app, argc, argv, "roomflow-cli"))
+        return *status;
+    cli::InstallInterruptHandler();
+    return cli::RunCommand("roomflow-cli", [&] {
         if (*cmdRun) return CommandRun(run);
         if (*cmdInfo) return CommandInfo(infoIn);
         if (*cmdLine) return CommandFlowLine(lineArgs, lineIn);
@@ -410,12 +367,6 @@ int main(int argc, char** argv) {
 #ifdef ROOMFLOW_CLI_RENDER
         if (*cmdRender) return CommandRender(render, argv[0]);
 #endif
-    } catch (const UsageError& e) {
-        std::cerr << "roomflow-cli: " << e.what() << '\n';
-        return 2;
-    } catch (const std::exception& e) {
-        std::cerr << "roomflow-cli: " << e.what() << '\n';
-        return 1;
-    }
-    return 2;
+        return cli::kExitUsage;
+    });
 }

@@ -1,0 +1,140 @@
+#include "cli/common/CliCommon.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
+#include <new>
+
+#include "platform/NumberText.h"
+
+namespace cli {
+
+namespace {
+volatile std::sig_atomic_t interruptCount = 0;
+
+void OnInterrupt(int) {
+    if (interruptCount > 0) _exit(kExitInterrupted);  // the second Ctrl-C: at once
+    interruptCount = 1;
+}
+}  // namespace
+
+Extended ParseReal(const std::string& text) {
+    try {
+        return numtext::ReadReal(text);
+    } catch (const numtext::NumberFormatError& e) {
+        throw UsageError(e.what());
+    }
+}
+
+double ParseDouble(const std::string& text) {
+    return static_cast<double>(ParseReal(text));
+}
+
+int ParseInteger(const std::string& text) {
+    try {
+        return numtext::ReadInteger(text);
+    } catch (const numtext::NumberFormatError& e) {
+        throw UsageError(e.what());
+    }
+}
+
+std::string AsLines(std::string text) {
+    for (char& c : text)
+        if (c == '\r') c = '\n';
+    return text;
+}
+
+void StderrReporter::ShowMessage(const std::string& text) {
+    std::cerr << text << '\n';
+}
+
+void InstallInterruptHandler() {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool Interrupted() {
+    return interruptCount > 0;
+}
+
+ProgressLine::ProgressLine() : tty_(isatty(2)) {}
+
+void ProgressLine::Show(const std::string& line) {
+    ++shown_;
+    if (tty_)
+        std::cerr << '\r' << line << "   " << std::flush;
+    else if (shown_ % 50 == 0)
+        std::cerr << line << '\n';
+}
+
+void ProgressLine::Finish() const {
+    if (tty_ && shown_ > 0) std::cerr << '\n';
+}
+
+void CheckOutputPlace(const std::string& option, const std::filesystem::path& output,
+                      const std::vector<std::filesystem::path>& inputs) {
+    namespace fs = std::filesystem;
+    if (output.empty()) throw UsageError(option + " needs a file name");
+    std::error_code ec;
+    if (fs::is_directory(output, ec)) throw UsageError(option + " names a directory: " + output.string());
+    for (const fs::path& in : inputs) {
+        if (in.empty()) continue;
+        const bool same = fs::exists(output, ec) && fs::exists(in, ec)
+                              ? fs::equivalent(output, in, ec)
+                              : fs::weakly_canonical(output, ec) == fs::weakly_canonical(in, ec);
+        if (same)
+            throw UsageError(option + " would overwrite the input " + in.string() +
+                             "; choose another file");
+    }
+    const fs::path dir = output.has_parent_path() ? output.parent_path() : fs::path(".");
+    if (!fs::is_directory(dir, ec) || access(dir.c_str(), W_OK) != 0)
+        throw UsageError(option + ": no file can be written in " + dir.string());
+}
+
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv,
+                                    const std::string& program) {
+    if (argc > 1 && argv[1][0] != '-') {
+        std::string names;
+        bool known = false;
+        for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+            known |= command->get_name() == argv[1];
+            names += (names.empty() ? "" : ", ") + command->get_name();
+        }
+        if (!known) {
+            std::cerr << program << ": unknown command '" << argv[1] << "'; the commands are "
+                      << names << '\n';
+            return kExitUsage;
+        }
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? kExitOk : kExitUsage;
+    }
+    return std::nullopt;
+}
+
+int RunCommand(const std::string& program, const std::function<int()>& command) {
+    try {
+        const int status = command();
+        if (status == kExitOk && Interrupted()) {
+            std::cerr << program << ": interrupted\n";
+            return kExitInterrupted;
+        }
+        return status;
+    } catch (const UsageError& e) {
+        std::cerr << program << ": " << e.what() << '\n';
+        return kExitUsage;
+    } catch (const std::bad_alloc&) {
+        std::cerr << program << ": not enough memory for this command\n";
+        return kExitFailed;
+    } catch (const std::exception& e) {
+        std::cerr << program << ": " << e.what() << '\n';
+        return kExitFailed;
+    }
+}
+
+}  // namespace cli

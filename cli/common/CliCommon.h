@@ -1,0 +1,76 @@
+#pragma once
+/// What the command-line tools share: reading numbers from options, the progress line, Ctrl-C,
+/// exit statuses, and the checks that output never destroys input.
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <optional>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/Numeric.h"
+#include "core/Reporter.h"
+
+namespace cli {
+
+/// Exit statuses of both tools.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;       ///< a command failed: a refused file, a failed run
+inline constexpr int kExitUsage = 2;        ///< bad usage or invalid parameters
+inline constexpr int kExitInterrupted = 130;  ///< stopped by Ctrl-C after what was asked was saved
+
+/// Bad usage or invalid parameters: exit status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+/// A number as the programs read it (decimal comma or point); UsageError otherwise.
+Extended ParseReal(const std::string& text);
+double ParseDouble(const std::string& text);
+int ParseInteger(const std::string& text);
+
+/// The text with its carriage-return line breaks as newlines.
+std::string AsLines(std::string text);
+
+/// Messages of an engine routine, on standard error.
+class StderrReporter : public MessageReporter {
+  public:
+    void ShowMessage(const std::string& text) override;
+};
+
+/// Ctrl-C: the first asks the command to stop after its current step (Interrupted() turns
+/// true), a second ends the process at once with status 130.
+void InstallInterruptHandler();
+bool Interrupted();
+
+/// The progress of a run on standard error: one line rewritten in place on a terminal, every
+/// 50th line otherwise.
+class ProgressLine {
+  public:
+    ProgressLine();
+    void Show(const std::string& line);
+    /// Ends the line on a terminal.
+    void Finish() const;
+
+  private:
+    bool tty_;
+    int shown_ = 0;
+};
+
+/// Refuses, before any work, an output path that is empty, names a directory, is one of the
+/// inputs (also through another name of the same file) or lies where no file can be created.
+void CheckOutputPlace(const std::string& option, const std::filesystem::path& output,
+                      const std::vector<std::filesystem::path>& inputs);
+
+/// Parses the command line. Returns the exit status when the tool is to end at once: after the
+/// help text (0), or for bad usage (2), an unknown command named as such.
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv,
+                                    const std::string& program);
+
+/// Runs a command and turns its outcome into the exit status, with a one-line message on standard
+/// error: UsageError gives 2, any other failure 1, a success after Ctrl-C 130.
+int RunCommand(const std::string& program, const std::function<int()>& command);
+
+}  // namespace cli

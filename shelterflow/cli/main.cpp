@@ -1,0 +1,285 @@
+// shelterflow-cli: the shelter flow engine without a window, for batch runs, parameter studies
+// and scripts. Results go to standard output, progress and messages to standard error.
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+#include "cli/common/CliCommon.h"
+#include "core/RunTexts.h"
+#include "platform/NumberText.h"
+#include "shelterflow/engine/ShelterEngine.h"
+#include "shelterflow/engine/ShelterParameters.h"
+
+namespace {
+
+using cli::UsageError;
+
+constexpr const char* kProgram = "shelterflow-cli";
+
+/// The time label as the main window writes it.
+std::string ElapsedTimeText(Extended curTime) {
+    return ElapsedTimeLabel(curTime, 6);
+}
+
+/// Progress on standard error; Ctrl-C stops the run after the current step.
+class ProgressPrinter : public RunObserver {
+  public:
+    explicit ProgressPrinter(ShelterEngine& engine) : engine_(engine) {}
+    void AfterStep() override {
+        if (cli::Interrupted()) engine_.StopFlag = true;
+        line_.Show(ElapsedTimeText(engine_.CurTime) + "  " +
+                   FreeVortexCountText(engine_.FreeVortexCount));
+    }
+    void Finish() const { line_.Finish(); }
+
+  private:
+    ShelterEngine& engine_;
+    cli::ProgressLine line_;
+};
+
+/// The separation choices as the configuration dialog lists them.
+const char* const kBreakNames[kShelterBreakPointCount] = {
+    "Отрыв с точки A",    "Отрыв с точки B",    "Отрыв с точки C",    "Отрыв с точки D",
+    "Отрыв с точки E",    "Отрыв с точки F",    "Отрыв с точки G",    "Отрыв с точки H",
+    "Отрыв с отрезка AB", "Отрыв с отрезка BC", "Отрыв с отрезка CD", "Отрыв с отрезка DE",
+    "Отрыв с отрезка EF", "Отрыв с отрезка FG", "Отрыв с отрезка GH", "Отрыв с отрезка HA",
+};
+
+struct RunOptions {
+    std::string in, out, maxTime, dt, maxFree, breaks, hPrevious;
+    std::vector<std::string> settings;
+    bool cylinder = false, literal = false, outGiven = false;
+};
+
+/// The dialog's field of the shedding distance, set by its own option.
+const ShelterParameterField& HPreviousField() {
+    for (const ShelterParameterField& f : ShelterParameterFields())
+        if (std::string_view(f.Name) == "HPrevious") return f;
+    throw std::logic_error("no HPrevious field");
+}
+
+/// A value as the dialog's field passes it on: read, then rounded to its 5 decimals, within the
+/// field's range.
+Extended FieldValue(const ShelterParameterField& field, const std::string& text,
+                    const std::string& option) {
+    Extended value;
+    if (!numtext::TryReadReal(text, value))
+        throw UsageError("Ошибка при вводе параметров (" + option + ")");
+    value = numtext::ReadReal(numtext::FormatFixed(value, kShelterParameterDecimals, 18));
+    if (!(value >= field.Minimum && value <= field.Maximum))
+        throw UsageError(std::string(kShelterGeometryError) + " " + field.Name +
+                         " должен лежать в пределах " + numtext::FormatGeneral(field.Minimum) +
+                         " … " + numtext::FormatGeneral(field.Maximum) + " (" + option + ")");
+    return value;
+}
+
+std::array<bool, kShelterBreakPointCount> BreakMask(const std::string& mask) {
+    if (mask.size() != kShelterBreakPointCount || mask.find_first_not_of("01") != std::string::npos)
+        throw UsageError(
+            "--breaks takes sixteen characters 0 or 1, one per separation choice A … H, AB … HA");
+    std::array<bool, kShelterBreakPointCount> flags{};
+    for (int k = 0; k < kShelterBreakPointCount; ++k)
+        flags[k] = mask[k] == '1';
+    return flags;
+}
+
+/// A fresh shelter configured as the dialog would take it: the settings, the cylinder, the
+/// separation choices and the shedding distance, with the dialog's derived lengths and checks.
+void Configure(ShelterEngine& engine, const RunOptions& o) {
+    if (o.settings.empty() && !o.cylinder) {
+        // Nothing of the shelter changes: its segments stay exactly as they are.
+        if (!o.breaks.empty()) {
+            const auto flags = BreakMask(o.breaks);
+            for (int k = 0; k < kShelterBreakPointCount; ++k)
+                engine.BreakPoints[k].Enabled = flags[k];
+        }
+        if (!o.hPrevious.empty())
+            engine.HPrevious = FieldValue(HPreviousField(), o.hPrevious, "--h-previous");
+        return;
+    }
+    ShelterParameters p = ShelterParameters::From(engine);
+    p.AreaWithCylinder = p.AreaWithCylinder || o.cylinder;
+    for (const std::string& s : o.settings) {
+        const size_t eq = s.find('=');
+        const ShelterParameterField* field = FindShelterParameterField(s.substr(0, eq));
+        if (eq == std::string::npos || !field)
+            throw UsageError("unknown parameter in --set " + s +
+                             " (H, RoomHeight, RoomWidth, ABSpeed … HASpeed, ABWidth, BCWidth, "
+                             "FGWidth, GHWidth, CylinderX, CylinderY, CylinderR, CylinderSpeed, "
+                             "CylExhaustWidth, CylExhaustSpeed)");
+        field->Value(p) = FieldValue(*field, s.substr(eq + 1), "--set " + s);
+    }
+    if (!o.hPrevious.empty())
+        p.HPrevious = FieldValue(HPreviousField(), o.hPrevious, "--h-previous");
+    if (!o.breaks.empty()) p.Breaks = BreakMask(o.breaks);
+    p.DeriveLengths();
+    const std::string refusal = p.Refusal();
+    if (!refusal.empty()) throw UsageError(refusal);
+    p.ApplyTo(engine);
+    engine.FreeVortexCount = 0;
+    engine.CurTime = 0;
+    try {
+        engine.BuildArea();
+    } catch (const InvalidInput& e) {
+        throw UsageError(e.what());
+    }
+}
+
+std::string PointCsv(Extended x, Extended y) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.15Lg,%.15Lg", x, y);
+    return buf;
+}
+
+/// The engine as the window has it right after start-up, or loaded from a file.
+void Prepare(ShelterEngine& engine, const std::string& inFile) {
+    engine.BuildArea();
+    if (!inFile.empty()) engine.LoadVortexFile(inFile);
+}
+
+int CommandRun(const RunOptions& o) {
+    const bool fresh = o.in.empty();
+    if (!fresh && (!o.settings.empty() || !o.breaks.empty() || o.cylinder))
+        throw UsageError(
+            "--set, --breaks and --cylinder configure a fresh shelter and cannot be used with "
+            "--in");
+    if (o.outGiven) cli::CheckOutputPlace("--out", o.out, {o.in});
+    ShelterEngine engine;
+    cli::StderrReporter reporter;
+    engine.Reporter = &reporter;
+    engine.LiteralPath = o.literal;
+    Prepare(engine, o.in);
+    if (fresh) Configure(engine, o);
+    // The shedding distance is not in a vortex file: it can be given for a continued run.
+    if (!fresh && !o.hPrevious.empty())
+        engine.HPrevious = FieldValue(HPreviousField(), o.hPrevious, "--h-previous");
+
+    // Start as on a fresh program, or Continue with what the load proposes.
+    Extended dt = 0.005L, maxTime = 1;
+    int64_t maxFree = 400;
+    if (!fresh) {
+        const ShelterEngine::LoadProposals proposals = engine.ProposalsAfterLoad();
+        dt = engine.Dt;
+        maxTime = static_cast<Extended>(proposals.MaxTime);
+        maxFree = proposals.MaxFreeVortex;
+    }
+    if (!o.dt.empty()) dt = cli::ParseReal(o.dt);
+    if (!o.maxTime.empty()) maxTime = cli::ParseReal(o.maxTime);
+    if (!o.maxFree.empty()) maxFree = cli::ParseInteger(o.maxFree);
+    if (maxFree < 0 || maxFree > kMaxShelterFreeVortexes)
+        throw UsageError("--max-free must lie in 0 … " + std::to_string(kMaxShelterFreeVortexes));
+
+    ProgressPrinter progress(engine);
+    engine.Observer = &progress;
+    try {
+        if (fresh) {
+            engine.Run(static_cast<int>(maxFree), 0, dt, maxTime, 0);
+        } else {
+            // Continue: a smaller maximum keeps the oldest free vortices.
+            if (maxFree < engine.FreeVortexCount)
+                engine.FreeVortexCount = static_cast<int32_t>(maxFree);
+            engine.Run(static_cast<int>(maxFree), engine.FreeVortexCount, dt, maxTime,
+                       engine.CurTime);
+        }
+    } catch (const InvalidInput& e) {
+        throw UsageError(e.what());
+    }
+    progress.Finish();
+    if (o.outGiven) engine.SaveVortexFile(o.out);
+    std::cout << ElapsedTimeText(engine.CurTime) << '\n'
+              << FreeVortexCountText(engine.FreeVortexCount) << '\n';
+    return cli::kExitOk;
+}
+
+int CommandInfo(const std::string& in) {
+    ShelterEngine engine;
+    cli::StderrReporter reporter;
+    engine.Reporter = &reporter;
+    Prepare(engine, in);
+    const int unknowns = engine.FixedVortexCount + engine.EdgeElementCount + 1;
+    std::cout << "Присоединенных вихрей: " << engine.FixedVortexCount << '\n'
+              << FreeVortexCountText(engine.FreeVortexCount) << '\n'
+              << "Элементов цилиндра: " << engine.EdgeElementCount << '\n'
+              << "Неизвестных: " << unknowns << '\n'
+              << ElapsedTimeText(engine.CurTime) << '\n'
+              << "Угол поворота цилиндра: " << numtext::FormatFixed(engine.CylinderAngle, 6, 18)
+              << " рад\n"
+              << "Точки отрыва:\n";
+    for (int k = 0; k < kShelterBreakPointCount; ++k) {
+        const shelter::TBreakPoint& b = engine.BreakPoints[k];
+        std::cout << (k < 10 ? " " : "") << k << "  " << kBreakNames[k] << "  "
+                  << (b.Enabled ? "используется" : "не используется") << "  ";
+        if (b.Kind == 0)
+            std::cout << "вихрь " << b.Index << '\n';
+        else
+            std::cout << "поиск по точкам " << b.RangeFrom << " … " << b.RangeTo << '\n';
+    }
+    return cli::kExitOk;
+}
+
+int CommandFlowLine(const std::vector<std::string>& args, const std::string& in) {
+    const double x = cli::ParseDouble(args[0]), y = cli::ParseDouble(args[1]),
+                 step = cli::ParseDouble(args[2]), maxLen = cli::ParseDouble(args[3]);
+    ShelterEngine engine;
+    cli::StderrReporter reporter;
+    engine.Reporter = &reporter;
+    Prepare(engine, in);
+    try {
+        engine.BuildFlowLine(x, y, step, maxLen);
+    } catch (const InvalidInput& e) {
+        throw UsageError(e.what());
+    }
+    std::cout << "x,y\n";
+    for (const TRealPoint& p : engine.FlowLines.back())
+        std::cout << PointCsv(p.X, p.Y) << '\n';
+    return cli::kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"shelterflow-cli: the air flow in an aspiration shelter, without a window"};
+    app.require_subcommand(1);
+
+    RunOptions run;
+    CLI::App* cmdRun =
+        app.add_subcommand("run", "run the vortex simulation (Start, or Continue with --in)");
+    cmdRun->add_option("--in", run.in, "vortex file to continue from");
+    CLI::Option* outOption =
+        cmdRun->add_option("--out", run.out, "write the vortex file here after the run");
+    cmdRun->add_option("--max-time", run.maxTime,
+                       "end time, s (default 1, or what loading --in proposes)");
+    cmdRun->add_option("--dt", run.dt, "time step, s (default 0.005, or the step of --in)");
+    cmdRun->add_option("--max-free", run.maxFree,
+                       "maximum number of free vortices (default 400, or what --in proposes)");
+    cmdRun->add_flag("--cylinder", run.cylinder, "the shelter contains the rotating cylinder");
+    cmdRun->add_option("--set", run.settings,
+                       "shelter parameter NAME=VALUE (H, RoomHeight, ABSpeed, CylinderR ...)");
+    cmdRun->add_option("--breaks", run.breaks,
+                       "sixteen 0/1 characters: which separation choices shed, A … H, AB … HA");
+    cmdRun->add_option("--h-previous", run.hPrevious,
+                       "distance the newest vortex must have gone before the next, m");
+    cmdRun->add_flag("--literal", run.literal, "literal path: per-step elimination, one thread");
+
+    std::string infoIn;
+    CLI::App* cmdInfo = app.add_subcommand("info", "counts, separation choices, time and angle");
+    cmdInfo->add_option("--in", infoIn, "vortex file");
+
+    std::vector<std::string> lineArgs;
+    std::string lineIn;
+    CLI::App* cmdLine = app.add_subcommand("flowline", "trace a flow line, print x,y per point");
+    cmdLine->add_option("X Y STEP MAXLEN", lineArgs)->expected(4)->required();
+    cmdLine->add_option("--in", lineIn, "vortex file");
+
+    if (const std::optional<int> status = cli::ParseCommandLine(app, argc, argv, kProgram))
+        return *status;
+    run.outGiven = outOption->count() > 0;
+    cli::InstallInterruptHandler();
+    return cli::RunCommand(kProgram, [&] {
+        if (*cmdRun) return CommandRun(run);
+        if (*cmdInfo) return CommandInfo(infoIn);
+        if (*cmdLine) return CommandFlowLine(lineArgs, lineIn);
+        return cli::kExitUsage;
+    });
+}
