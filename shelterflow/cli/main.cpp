@@ -8,6 +8,7 @@
 #include "cli/common/CliCommon.h"
 #include "core/RunTexts.h"
 #include "platform/NumberText.h"
+#include "shelterflow/cli/ConcCommand.h"
 #include "shelterflow/engine/ShelterEngine.h"
 #include "shelterflow/engine/ShelterParameters.h"
 
@@ -50,6 +51,7 @@ struct RunOptions {
     std::string in, out, maxTime, dt, maxFree, breaks, hPrevious;
     std::vector<std::string> settings;
     bool cylinder = false, literal = false, outGiven = false;
+    bool runOptionGiven = false;  ///< conc: an option that asks for a run before the dust
 };
 
 /// The dialog's field of the shedding distance, set by its own option.
@@ -138,17 +140,15 @@ void Prepare(ShelterEngine& engine, const std::string& inFile) {
     if (!inFile.empty()) engine.LoadVortexFile(inFile);
 }
 
-int CommandRun(const RunOptions& o) {
+/// Builds the vortex structure as `run` does: a fresh shelter configured by the options and run
+/// from time zero (Start), or the file of --in loaded and continued with what the load proposes.
+/// The progress goes to standard error.
+void ComputeField(ShelterEngine& engine, const RunOptions& o) {
     const bool fresh = o.in.empty();
     if (!fresh && (!o.settings.empty() || !o.breaks.empty() || o.cylinder))
         throw UsageError(
             "--set, --breaks and --cylinder configure a fresh shelter and cannot be used with "
             "--in");
-    if (o.outGiven) cli::CheckOutputPlace("--out", o.out, {o.in});
-    ShelterEngine engine;
-    cli::StderrReporter reporter;
-    engine.Reporter = &reporter;
-    engine.LiteralPath = o.literal;
     Prepare(engine, o.in);
     if (fresh) Configure(engine, o);
     // The shedding distance is not in a vortex file: it can be given for a continued run.
@@ -183,13 +183,50 @@ int CommandRun(const RunOptions& o) {
                        engine.CurTime);
         }
     } catch (const InvalidInput& e) {
+        engine.Observer = nullptr;
         throw UsageError(e.what());
     }
+    engine.Observer = nullptr;
     progress.Finish();
+}
+
+int CommandRun(const RunOptions& o) {
+    if (o.outGiven) cli::CheckOutputPlace("--out", o.out, {o.in});
+    ShelterEngine engine;
+    cli::StderrReporter reporter;
+    engine.Reporter = &reporter;
+    engine.LiteralPath = o.literal;
+    ComputeField(engine, o);
     if (o.outGiven) engine.SaveVortexFile(o.out);
     std::cout << ElapsedTimeText(engine.CurTime) << '\n'
               << FreeVortexCountText(engine.FreeVortexCount) << '\n';
     return cli::kExitOk;
+}
+
+/// The concentration run: the field from --in as it was saved, or computed as `run` does; then
+/// the dust released, carried and counted.
+int CommandConc(RunOptions o, ConcOptions c) {
+    // --set names either a shelter parameter or a dust parameter.
+    std::vector<std::string> shelterSettings;
+    for (const std::string& s : o.settings) {
+        if (IsDustSetting(s))
+            c.dustSettings.push_back(s);
+        else
+            shelterSettings.push_back(s);
+    }
+    o.settings = shelterSettings;
+    ShelterEngine engine;
+    cli::StderrReporter reporter;
+    engine.Reporter = &reporter;
+    engine.LiteralPath = o.literal;
+    ApplyDustOptions(engine.Dust, c);  // refused before any work is done
+    if (!c.records.empty()) cli::CheckOutputPlace("--records", c.records, {o.in});
+    if (o.in.empty() || o.runOptionGiven) {
+        ComputeField(engine, o);
+    } else {
+        Prepare(engine, o.in);
+    }
+    return RunConcentrationCommand(engine, c);
 }
 
 int CommandInfo(const std::string& in) {
@@ -272,14 +309,48 @@ int main(int argc, char** argv) {
     cmdLine->add_option("X Y STEP MAXLEN", lineArgs)->expected(4)->required();
     cmdLine->add_option("--in", lineIn, "vortex file");
 
+    RunOptions concRun;
+    ConcOptions conc;
+    CLI::App* cmdConc = app.add_subcommand(
+        "conc", "the concentration run: dust through the shelter, output concentration");
+    cmdConc->add_option("--in", concRun.in, "vortex file to take the flow from");
+    std::vector<CLI::Option*> concRunOptions = {
+        cmdConc->add_option("--max-time", concRun.maxTime, "compute the flow first: end time, s"),
+        cmdConc->add_option("--dt", concRun.dt, "compute the flow first: time step, s"),
+        cmdConc->add_option("--max-free", concRun.maxFree,
+                            "compute the flow first: maximum number of free vortices"),
+        cmdConc->add_flag("--cylinder", concRun.cylinder, "the shelter contains the cylinder"),
+        cmdConc->add_option("--breaks", concRun.breaks, "separation choices, as for run"),
+        cmdConc->add_option("--h-previous", concRun.hPrevious, "shedding distance, m"),
+    };
+    cmdConc->add_option("--set", concRun.settings,
+                        "NAME=VALUE: a shelter parameter as for run, or a dust parameter "
+                        "(InputConcentration, ParticleDensity, Mu, Hi, KoefF, KoefK)");
+    cmdConc->add_flag("--literal", concRun.literal, "literal path: one thread, one sum at a time");
+    cmdConc->add_option("--particles", conc.particles, "particles released at each moment (10)");
+    cmdConc->add_option("--moments", conc.moments, "number of release moments (10)");
+    cmdConc->add_flag("--move", conc.move, "the vortices keep moving during the dust run");
+    cmdConc->add_option("--fractions", conc.fractions,
+                        "composition \"lower,upper,share;...\", bounds in micrometres");
+    cmdConc->add_option(
+        "--drain-limit", conc.drainLimit,
+        "most steps after the last release (default " + std::to_string(kDefaultDrainLimit) + ")");
+    cmdConc->add_option("--records", conc.records, "CSV file: one row per particle");
+    cmdConc->add_flag("--json", conc.json, "print the results as one JSON object");
+
     if (const std::optional<int> status = cli::ParseCommandLine(app, argc, argv, kProgram))
         return *status;
     run.outGiven = outOption->count() > 0;
+    for (const CLI::Option* option : concRunOptions)
+        if (option->count() > 0) concRun.runOptionGiven = true;
+    for (const std::string& s : concRun.settings)
+        if (!IsDustSetting(s)) concRun.runOptionGiven = true;
     cli::InstallInterruptHandler();
     return cli::RunCommand(kProgram, [&] {
         if (*cmdRun) return CommandRun(run);
         if (*cmdInfo) return CommandInfo(infoIn);
         if (*cmdLine) return CommandFlowLine(lineArgs, lineIn);
+        if (*cmdConc) return CommandConc(concRun, conc);
         return cli::kExitUsage;
     });
 }

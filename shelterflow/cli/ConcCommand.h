@@ -1,0 +1,35 @@
+#pragma once
+/// The concentration run of shelterflow-cli: options, the run with its progress, the results as
+/// the result window shows them or as JSON, and the particle records.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shelterflow/engine/ShelterEngine.h"
+
+/// Drain steps after the last release before a run from the command line gives up on the
+/// particles still in flight (a particle caught in a closed eddy never leaves).
+inline constexpr int64_t kDefaultDrainLimit = 20000;
+
+struct ConcOptions {
+    int particles = 10;  ///< released at each moment
+    int moments = 10;    ///< release moments
+    bool move = false;   ///< vortices keep moving
+    bool json = false;
+    std::string fractions;  ///< "lower,upper,share;..." in micrometres
+    std::string records;    ///< CSV file of the particles' fates
+    int64_t drainLimit = kDefaultDrainLimit;
+    std::vector<std::string> dustSettings;  ///< NAME=VALUE of the dust parameters
+};
+
+/// Whether a --set names a dust parameter.
+bool IsDustSetting(const std::string& setting);
+
+/// Puts the dust parameters, the composition and the drain bound of the options into the dust
+/// model; cli::UsageError for anything the run could not work with, before anything is computed.
+void ApplyDustOptions(shelter::DustTransport& dust, const ConcOptions& options);
+
+/// Runs the concentration run on the engine's present flow and prints the results; returns the
+/// exit status.
+int RunConcentrationCommand(ShelterEngine& engine, const ConcOptions& options);

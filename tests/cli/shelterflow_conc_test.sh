@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# End-to-end checks of shelterflow-cli conc: results, JSON, records, the drain bound, refusals.
+# Usage: shelterflow_conc_test.sh PATH/TO/shelterflow-cli
+set -u
+cli=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+passes=0
+
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then passes=$((passes + 1)); else echo "FAILED: $name" >&2; failures=$((failures + 1)); fi
+}
+status_is() { [[ $1 == "$2" ]]; }
+contains() { grep -qF -- "$2" <<<"$1"; }
+json_number() { grep -o "\"$2\":[^,}]*" <<<"$1" | cut -d: -f2; }
+
+"$cli" run --max-time 0.3 --out field.evt >/dev/null 2>&1
+
+out=$("$cli" conc --in field.evt --particles 5 --moments 4 --records rec.csv 2>err.txt); st=$?
+check "conc exits 0" status_is $st 0
+check "conc shows the time step first" status_is "$(head -1 <<<"$out")" "Шаг по времени: 0,0003502 c"
+check "conc shows the input concentration" contains "$out" "Полученная входная концентрация: "
+check "conc shows the output concentration" contains "$out" "Выходная концентрация: "
+check "conc shows both fractions" status_is "$(grep -c $'^[12]\t' <<<"$out")" 2
+check "records: one row per particle" status_is "$(($(wc -l <rec.csv) - 1))" 20
+check "records header" status_is "$(head -1 rec.csv)" "moment,diameter_um,end_time_s,fate,where,x,y"
+
+json=$("$cli" conc --in field.evt --particles 5 --moments 4 --json --records rec2.csv 2>/dev/null); st=$?
+check "conc --json exits 0" status_is $st 0
+check "conc --json is one object" status_is "$(wc -l <<<"$json")" 1
+for key in OutConcentration InConcentration ParticleDt OutMass OutCounts OutComposition \
+           InjectedMass ParticleSteps ParticlesInFlight Stopped DrainLimitReached; do
+  check "conc --json has $key" contains "$json" "\"$key\":"
+done
+counts=$(grep -o '"OutCounts":\[[^]]*\]' <<<"$json" | grep -o '[0-9]\+' | awk '{s += $1} END {print s}')
+drawn=$(grep -c ',drawn_off,' rec2.csv)
+check "records drawn off equal the counts" status_is "$drawn" "$counts"
+check "same run, same records" cmp -s rec.csv rec2.csv
+
+json=$("$cli" conc --in field.evt --particles 5 --moments 4 --drain-limit 3 --json 2>err.txt); st=$?
+check "drain bound: exit 0" status_is $st 0
+check "drain bound reported" contains "$json" '"DrainLimitReached":true'
+left=$(json_number "$json" ParticlesInFlight)
+check "drain bound leaves particles in flight" test "$left" -gt 0
+check "drain bound tells the particles left" contains "$(cat err.txt)" "Частиц в полете: $left"
+
+"$cli" conc --in field.evt --set ABSpeed=0 >/dev/null 2>err.txt; st=$?
+check "a shelter parameter with --in is refused" status_is $st 2
+"$cli" conc --in field.evt --set ParticleDensity=0 >/dev/null 2>err.txt; st=$?
+check "a density of 0 is refused" status_is $st 2
+check "its message" contains "$(cat err.txt)" "Плотность пылевых частиц должна быть положительным числом"
+"$cli" conc --in field.evt --fractions "30,50,0.5;50,70,0.6" >/dev/null 2>err.txt; st=$?
+check "shares not adding up to 1 are refused" status_is $st 2
+check "its message" contains "$(cat err.txt)" "Сумма долей фракций должна равняться 1"
+"$cli" conc --in field.evt --fractions "30,50,0.5;55,70,0.5" >/dev/null 2>err.txt; st=$?
+check "a gap between fractions is refused" status_is $st 2
+"$cli" conc --in field.evt --particles 1 >/dev/null 2>err.txt; st=$?
+check "one particle a moment is refused" status_is $st 2
+"$cli" conc --in field.evt --records field.evt >/dev/null 2>err.txt; st=$?
+check "records over the input are refused" status_is $st 2
+"$cli" conc --set CDSpeed=0 --set ABSpeed=0 --max-time 0.01 >/dev/null 2>err.txt; st=$?
+check "no inflow through CD is refused" status_is $st 1
+check "its message" contains "$(cat err.txt)" "когда на отрезке CD происходит приток воздуха"
+
+echo "$passes passed, $failures failed"
+[[ $failures -eq 0 ]]
