@@ -27,8 +27,12 @@ DustOutcome DustRun(bool literal, bool moving, bool cylinder) {
     e.Run(400, 0, 0.005L, 0.15L, 0);
     e.Dust.DrainLimit = 60;
     EXPECT_TRUE(e.RunConcentration(10, 6, moving));
-    DustOutcome o{e.Dust.OutCounts, e.Dust.OutMass, e.Dust.InjectedMass, e.Dust.OutConcentration,
-                  e.Dust.ParticleSteps};
+    DustOutcome o;
+    o.counts = e.Dust.OutCounts;
+    o.outMass = e.Dust.OutMass;
+    o.inMass = e.Dust.InjectedMass;
+    o.outConc = e.Dust.OutConcentration;
+    o.steps = e.Dust.ParticleSteps;
     o.left.assign(e.Dust.Particles.begin(), e.Dust.Particles.begin() + e.Dust.ParticleCount);
     o.free = e.FreeVortexCount;
     o.lastGamma = e.Vortexes[e.FixedVortexCount + e.FreeVortexCount - 1].Gamma;

@@ -236,12 +236,12 @@ void DustTransport::ParticleStep(const ParticleSurroundings& world) {
         airAtStart_.resize(count);
         for (int32_t k = 0; k < count; ++k)
             startPositions_[k] = Particles[k].P;
+        // Threads pay only when the sums are long enough to outweigh handing them out.
+        const size_t terms = world.Vortexes.size() + world.Cylinder.Elements.size() + 1;
+        const int threads = static_cast<size_t>(count) * terms < kSerialWork ? 1 : Threads;
         if (world.AirAtPoints) {
-            world.AirAtPoints(startPositions_, airAtStart_);
+            world.AirAtPoints(startPositions_, airAtStart_, threads);
         } else {
-            // Threads pay only when the sums are long enough to outweigh handing them out.
-            const size_t terms = world.Vortexes.size() + world.Cylinder.Elements.size() + 1;
-            const int threads = static_cast<size_t>(count) * terms < kSerialWork ? 1 : Threads;
             ParallelFor(count, threads,
                         [&](int k) { airAtStart_[k] = world.AirAt(startPositions_[k]); });
         }

@@ -36,8 +36,8 @@ struct ParticleSurroundings {
     CylinderField Cylinder;
     const DistanceFaultReport* OnFault = nullptr;
     /// The air velocity at many points at once, identical bit for bit to VelocityAt point by
-    /// point; when empty, points are taken one at a time, spread over the threads.
-    std::function<void(std::span<const TRealPoint>, std::span<Velocity>)> AirAtPoints;
+    /// point, on up to the given number of threads; when empty, points are taken one at a time.
+    std::function<void(std::span<const TRealPoint>, std::span<Velocity>, int threads)> AirAtPoints;
 
     /// The air velocity at P as VelocityAt gives it, one component at a time.
     Velocity AirAt(TRealPoint P) const;

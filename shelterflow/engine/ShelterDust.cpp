@@ -46,9 +46,8 @@ shelter::ParticleSurroundings ShelterEngine::ParticleWorld() const {
     w.Vortexes = AllVortexes();
     w.Cylinder = CylinderNow();
     w.OnFault = &distanceFault_;
-    w.AirAtPoints = [this](std::span<const TRealPoint> points, std::span<shelter::Velocity> out) {
-        VelocitiesAt(points, out);
-    };
+    w.AirAtPoints = [this](std::span<const TRealPoint> points, std::span<shelter::Velocity> out,
+                           int threads) { VelocitiesAt(points, out, threads); };
     return w;
 }
 

@@ -152,8 +152,10 @@ class ShelterEngine {
     /// Both components at P, identical to two VelocityAt calls.
     shelter::Velocity VelocityXYAt(TRealPoint P) const;
     /// Both components at each point, identical to VelocityXYAt point by point; on the fast path
-    /// the points are shared between threads. out must hold one entry per point.
-    void VelocitiesAt(std::span<const TRealPoint> points, std::span<shelter::Velocity> out) const;
+    /// the points are shared between up to `threads` threads (all there are when 0). out must hold
+    /// one entry per point.
+    void VelocitiesAt(std::span<const TRealPoint> points, std::span<shelter::Velocity> out,
+                      int threads = 0) const;
 
     // --- Flow lines ---
     /// Traces a flow line of the present field from (X, Y) in steps of length Step until MaxLen

@@ -53,8 +53,9 @@ shelter::Velocity ShelterEngine::VelocityXYAt(TRealPoint P) const {
 }
 
 void ShelterEngine::VelocitiesAt(std::span<const TRealPoint> points,
-                                 std::span<shelter::Velocity> out) const {
-    ParallelFor(static_cast<int>(points.size()), Threads(),
+                                 std::span<shelter::Velocity> out, int threads) const {
+    ParallelFor(static_cast<int>(points.size()),
+                threads > 0 ? std::min(threads, Threads()) : Threads(),
                 [&](int k) { out[k] = VelocityXYAt(points[k]); });
     FlushMessages();
 }
