@@ -6,10 +6,12 @@
 #include <iostream>
 
 #include "cli/common/CliCommon.h"
+#include "cli/common/FieldExport.h"
 #include "core/RunTexts.h"
 #include "platform/NumberText.h"
 #include "shelterflow/cli/ConcCommand.h"
 #include "shelterflow/engine/ShelterEngine.h"
+#include "shelterflow/engine/ShelterField.h"
 #include "shelterflow/engine/ShelterParameters.h"
 
 namespace {
@@ -273,6 +275,18 @@ int CommandFlowLine(const std::vector<std::string>& args, const std::string& in)
     return cli::kExitOk;
 }
 
+int CommandField(const cli::FieldOptions& o, const std::string& in) {
+    ShelterEngine engine;
+    cli::StderrReporter reporter;
+    engine.Reporter = &reporter;
+    Prepare(engine, in);
+    return cli::FieldCommand(
+        o, "Shelter flow at " + numtext::FormatFixed(engine.CurTime, 3, 6) + " s",
+        [&](int64_t nx, int64_t ny) { return ShelterGridByCounts(engine, nx, ny); },
+        [&](Extended step) { return ShelterGridByStep(engine, step); }, ShelterFlowProbe(engine),
+        {in});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -338,6 +352,16 @@ int main(int argc, char** argv) {
     cmdConc->add_option("--records", conc.records, "CSV file: one row per particle");
     cmdConc->add_flag("--json", conc.json, "print the results as one JSON object");
 
+    cli::FieldOptions field;
+    std::string fieldIn;
+    CLI::App* cmdField =
+        app.add_subcommand("field", "the velocity on a grid of nodes, as CSV and/or VTK");
+    cmdField->add_option("--in", fieldIn, "vortex file");
+    cmdField->add_option("--grid", field.grid, "NX,NY nodes over the shelter (default 101,101)");
+    cmdField->add_option("--step", field.step, "nodes this far apart, m, instead of --grid");
+    cmdField->add_option("--csv", field.csv, "CSV file (x,y,u,v,speed,inside; default: stdout)");
+    cmdField->add_option("--vtk", field.vtk, "legacy VTK structured-points file");
+
     if (const std::optional<int> status = cli::ParseCommandLine(app, argc, argv, kProgram))
         return *status;
     run.outGiven = outOption->count() > 0;
@@ -351,6 +375,7 @@ int main(int argc, char** argv) {
         if (*cmdInfo) return CommandInfo(infoIn);
         if (*cmdLine) return CommandFlowLine(lineArgs, lineIn);
         if (*cmdConc) return CommandConc(concRun, conc);
+        if (*cmdField) return CommandField(field, fieldIn);
         return cli::kExitUsage;
     });
 }
