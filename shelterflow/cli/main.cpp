@@ -7,6 +7,7 @@
 
 #include "cli/common/CliCommon.h"
 #include "cli/common/FieldExport.h"
+#include "cli/common/JsonText.h"
 #include "core/RunTexts.h"
 #include "platform/NumberText.h"
 #include "shelterflow/cli/ConcCommand.h"
@@ -52,7 +53,7 @@ const char* const kBreakNames[kShelterBreakPointCount] = {
 struct RunOptions {
     std::string in, out, maxTime, dt, maxFree, breaks, hPrevious;
     std::vector<std::string> settings;
-    bool cylinder = false, literal = false, outGiven = false;
+    bool cylinder = false, literal = false, outGiven = false, json = false;
     bool runOptionGiven = false;  ///< conc: an option that asks for a run before the dust
 };
 
@@ -192,6 +193,39 @@ void ComputeField(ShelterEngine& engine, const RunOptions& o) {
     progress.Finish();
 }
 
+/// The state of the vortex structure as one JSON object: time, counts, angle, the separation
+/// choices and the circulation sums.
+std::string StateJson(const ShelterEngine& e) {
+    Extended attached = 0, free = 0;
+    for (int i = 0; i < e.FixedVortexCount; ++i)
+        attached += e.Vortexes[i].Gamma;
+    for (int i = 0; i < e.FreeVortexCount; ++i)
+        free += e.Vortexes[e.FixedVortexCount + i].Gamma;
+    std::vector<cli::JsonObject> breaks;
+    for (const shelter::TBreakPoint& b : e.BreakPoints) {
+        cli::JsonObject o;
+        o.Add("Kind", int64_t(b.Kind)).Add("Enabled", b.Enabled);
+        if (b.Kind == 0)
+            o.Add("Index", b.Index);
+        else
+            o.Add("RangeFrom", b.RangeFrom).Add("RangeTo", b.RangeTo);
+        breaks.push_back(o);
+    }
+    return cli::JsonObject()
+        .Add("CurTime", e.CurTime)
+        .Add("Dt", e.Dt)
+        .Add("FreeVortexCount", e.FreeVortexCount)
+        .Add("FixedVortexCount", e.FixedVortexCount)
+        .Add("EdgeElementCount", e.EdgeElementCount)
+        .Add("Unknowns", int64_t(e.FixedVortexCount) + e.EdgeElementCount + 1)
+        .Add("AreaWithCylinder", e.AreaWithCylinder)
+        .Add("CylinderAngle", e.CylinderAngle)
+        .Add("AttachedCirculation", attached)
+        .Add("FreeCirculation", free)
+        .Add("BreakPoints", breaks)
+        .Text();
+}
+
 int CommandRun(const RunOptions& o) {
     if (o.outGiven) cli::CheckOutputPlace("--out", o.out, {o.in});
     ShelterEngine engine;
@@ -200,8 +234,11 @@ int CommandRun(const RunOptions& o) {
     engine.LiteralPath = o.literal;
     ComputeField(engine, o);
     if (o.outGiven) engine.SaveVortexFile(o.out);
-    std::cout << ElapsedTimeText(engine.CurTime) << '\n'
-              << FreeVortexCountText(engine.FreeVortexCount) << '\n';
+    if (o.json)
+        std::cout << StateJson(engine) << '\n';
+    else
+        std::cout << ElapsedTimeText(engine.CurTime) << '\n'
+                  << FreeVortexCountText(engine.FreeVortexCount) << '\n';
     return cli::kExitOk;
 }
 
@@ -231,11 +268,15 @@ int CommandConc(RunOptions o, ConcOptions c) {
     return RunConcentrationCommand(engine, c);
 }
 
-int CommandInfo(const std::string& in) {
+int CommandInfo(const std::string& in, bool json) {
     ShelterEngine engine;
     cli::StderrReporter reporter;
     engine.Reporter = &reporter;
     Prepare(engine, in);
+    if (json) {
+        std::cout << StateJson(engine) << '\n';
+        return cli::kExitOk;
+    }
     const int unknowns = engine.FixedVortexCount + engine.EdgeElementCount + 1;
     std::cout << "Присоединенных вихрей: " << engine.FixedVortexCount << '\n'
               << FreeVortexCountText(engine.FreeVortexCount) << '\n'
@@ -312,10 +353,13 @@ int main(int argc, char** argv) {
     cmdRun->add_option("--h-previous", run.hPrevious,
                        "distance the newest vortex must have gone before the next, m");
     cmdRun->add_flag("--literal", run.literal, "literal path: per-step elimination, one thread");
+    cmdRun->add_flag("--json", run.json, "print the state after the run as one JSON object");
 
     std::string infoIn;
     CLI::App* cmdInfo = app.add_subcommand("info", "counts, separation choices, time and angle");
     cmdInfo->add_option("--in", infoIn, "vortex file");
+    bool infoJson = false;
+    cmdInfo->add_flag("--json", infoJson, "print the state as one JSON object");
 
     std::vector<std::string> lineArgs;
     std::string lineIn;
@@ -372,7 +416,7 @@ int main(int argc, char** argv) {
     cli::InstallInterruptHandler();
     return cli::RunCommand(kProgram, [&] {
         if (*cmdRun) return CommandRun(run);
-        if (*cmdInfo) return CommandInfo(infoIn);
+        if (*cmdInfo) return CommandInfo(infoIn, infoJson);
         if (*cmdLine) return CommandFlowLine(lineArgs, lineIn);
         if (*cmdConc) return CommandConc(concRun, conc);
         if (*cmdField) return CommandField(field, fieldIn);

@@ -65,5 +65,20 @@ check "records over the input are refused" status_is $st 2
 check "no inflow through CD is refused" status_is $st 1
 check "its message" contains "$(cat err.txt)" "когда на отрезке CD происходит приток воздуха"
 
+# The velocity on a grid and the state as JSON.
+"$cli" field --in field.evt --grid 11,8 --csv f.csv --vtk f.vtk 2>/dev/null; st=$?
+check "field exits 0" status_is $st 0
+check "field CSV header" status_is "$(head -1 f.csv)" "x,y,u,v,speed,inside"
+check "field CSV has a row per node" status_is "$(($(wc -l <f.csv) - 1))" 88
+check "field VTK dimensions" contains "$(cat f.vtk)" "DIMENSIONS 11 8 1"
+"$cli" field --in field.evt --grid 5,5 --step 0.1 >/dev/null 2>err.txt; st=$?
+check "field refuses --grid with --step" status_is $st 2
+"$cli" field --in field.evt --csv field.evt >/dev/null 2>err.txt; st=$?
+check "field refuses to write over its input" status_is $st 2
+json=$("$cli" info --in field.evt --json 2>/dev/null)
+check "info --json: one object" status_is "$(wc -l <<<"$json")" 1
+check "info --json: the time" contains "$json" '"CurTime":0.304999999999999999'
+check "info --json: the circulations" contains "$json" '"FreeCirculation":'
+
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]
