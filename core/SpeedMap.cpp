@@ -1,0 +1,96 @@
+#include "core/SpeedMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/NumberText.h"
+
+CanvasColor SpeedColor(double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    // A polynomial fit of a perceptually uniform map from dark violet through blue and green to
+    // yellow, channel by channel.
+    static const double c[7][3] = {
+        {0.2777273272234177, 0.005407344544966578, 0.3340998053353061},
+        {0.1050930431085774, 1.404613529898575, 1.384590162594685},
+        {-0.3308618287255563, 0.214847559468213, 0.09509516302823659},
+        {-4.634230498983486, -5.799100973351585, -19.33244095627987},
+        {6.228269936347081, 14.17993336680509, 56.69055260068105},
+        {4.776384997670288, -13.74514537774601, -65.35303263337234},
+        {-5.435455855934631, 4.645852612178535, 26.3124352495832},
+    };
+    uint8_t rgb[3];
+    for (int k = 0; k < 3; ++k) {
+        double v = c[6][k];
+        for (int p = 5; p >= 0; --p)
+            v = v * t + c[p][k];
+        rgb[k] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    }
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+Extended SpeedScaleTop(const VelocityGridField& field) {
+    std::vector<Extended> speeds;
+    for (const GridVelocity& n : field.Nodes)
+        if (n.Inside && std::isfinite(n.Speed())) speeds.push_back(n.Speed());
+    if (speeds.empty()) return 0;
+    const size_t k = std::min(speeds.size() - 1, speeds.size() * 98 / 100);
+    std::nth_element(speeds.begin(), speeds.begin() + k, speeds.end());
+    return speeds[k];
+}
+
+void DrawSpeedMap(Canvas& canvas, const VelocityGridField& field, Extended top, Extended Scale,
+                  int OriginX, int OriginY) {
+    const GridSpec& g = field.Grid;
+    if (!(top > 0) || !(Scale > 0) || g.NX < 2 || g.NY < 2) return;
+    for (int py = 0; py < canvas.Height(); ++py) {
+        const Extended y = (OriginY - py) / Scale;
+        const Extended fy = (y - g.Y0) / g.DY;
+        if (!(fy >= 0 && fy <= g.NY - 1)) continue;
+        const int j = std::min(static_cast<int>(fy), g.NY - 2);
+        const Extended ty = fy - j;
+        for (int px = 0; px < canvas.Width(); ++px) {
+            const Extended x = (px - OriginX) / Scale;
+            const Extended fx = (x - g.X0) / g.DX;
+            if (!(fx >= 0 && fx <= g.NX - 1)) continue;
+            const int i = std::min(static_cast<int>(fx), g.NX - 2);
+            const Extended tx = fx - i;
+            const GridVelocity* n00 = &field.Nodes[int64_t(j) * g.NX + i];
+            const GridVelocity* n10 = n00 + 1;
+            const GridVelocity* n01 = n00 + g.NX;
+            const GridVelocity* n11 = n01 + 1;
+            if (!n00->Inside || !n10->Inside || !n01->Inside || !n11->Inside) continue;
+            const Extended s = (n00->Speed() * (1 - tx) + n10->Speed() * tx) * (1 - ty) +
+                               (n01->Speed() * (1 - tx) + n11->Speed() * tx) * ty;
+            canvas.SetPixel(px, py, SpeedColor(static_cast<double>(s / top)));
+        }
+    }
+}
+
+void DrawSpeedBar(Canvas& canvas, Extended top) {
+    const int width = 12, height = std::min(150, canvas.Height() - 40);
+    if (height < 20) return;
+    const int right = canvas.Width() - 8, left = right - width, bottom = 20 + height;
+    for (int k = 0; k < height; ++k) {
+        const CanvasColor c = SpeedColor(double(k) / (height - 1));
+        canvas.SetPen(c);
+        canvas.MoveTo(left, bottom - 1 - k);
+        canvas.LineTo(right, bottom - 1 - k);
+    }
+    canvas.SetPen(kBlack);
+    canvas.SetBrush(kWhite);
+    // Three significant digits are enough to read a colour by.
+    const Extended rounded = numtext::ReadReal(numtext::FormatFixed(top, 9, 3));
+    const std::string topText = numtext::FormatGeneral(rounded) + " м/с";
+    canvas.TextOut(left - 6 * static_cast<int>(topText.size() / 2) - 4, 4, topText);
+    canvas.TextOut(left - 10, bottom + 2, "0");
+}
+
+GridSpec SpeedMapGrid(Extended x0, Extended y0, Extended x1, Extended y1, Extended Scale,
+                      int pixelsPerNode) {
+    auto nodes = [&](Extended length) {
+        const Extended n = std::floor(length * Scale / pixelsPerNode) + 1;
+        return static_cast<int64_t>(std::clamp(n, 2.0L, 400.0L));
+    };
+    return GridByCounts(x0, y0, x1, y1, nodes(x1 - x0), nodes(y1 - y0));
+}
