@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The parameter-study script: jobs spread by GNU parallel, their JSON gathered into one table.
+# Usage: sweep_test.sh PATH/TO/scripts/sweep PATH/TO/shelterflow-cli
+set -u
+sweep=$(realpath "$1")
+cli=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+passes=0
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then passes=$((passes + 1)); else echo "FAILED: $name" >&2; failures=$((failures + 1)); fi
+}
+status_is() { [[ $1 == "$2" ]]; }
+
+"$sweep" --out table.csv --values "0.01 0.02 0.03 0.04" -- "$cli" run --max-time {1} --json \
+  2>err.txt; st=$?
+check "sweep over four values exits 0" status_is $st 0
+check "a header and four rows" status_is "$(wc -l <table.csv)" 5
+check "the header starts with the parameter" status_is "$(head -1 table.csv | cut -d, -f1-3)" \
+  '"p1","CurTime","Dt"'
+check "rows in the order of the values" status_is "$(tail -n +2 table.csv | cut -d, -f1 | paste -sd' ')" \
+  "0.01 0.02 0.03 0.04"
+check "every row as wide as the header" status_is "$(awk -F, '{print NF}' table.csv | sort -u | wc -l)" 1
+col=$(head -1 table.csv | tr ',' '\n' | grep -n '"FreeVortexCount"' | cut -d: -f1)
+check "the free vortices of 0.01 s" status_is "$(sed -n 2p table.csv | cut -d, -f"$col")" 8
+
+"$sweep" --out two.csv --values "0.01 0.02" --values "0.005 0.0025" -- \
+  "$cli" run --max-time {1} --dt {2} --json 2>/dev/null; st=$?
+check "two parameters: exit 0" status_is $st 0
+check "two parameters: four rows" status_is "$(($(wc -l <two.csv) - 1))" 4
+check "two parameters: both columns" status_is "$(sed -n 3p two.csv | cut -d, -f1-2)" "0.01,0.0025"
+
+"$sweep" --out bad.csv --values "0.01 -1" -- "$cli" run --max-time 0.01 --dt {1} --json \
+  2>err.txt; st=$?
+check "a failed job fails the sweep" status_is $st 1
+check "the failed job's message is shown with its value" grep -qF -- $'-1\tshelterflow-cli: ' err.txt
+check "the missing result is counted" grep -qF -- "1 of 2 jobs gave no result" err.txt
+check "the good job's row is kept" status_is "$(($(wc -l <bad.csv) - 1))" 1
+
+echo "$passes passed, $failures failed"
+[[ $failures -eq 0 ]]
