@@ -11,6 +11,7 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/FaultFlags.h"
 #include "core/Kernels.h"
@@ -95,20 +96,50 @@ bool AddVortexRange(const TVortex* first, const TVortex* last, TRealPoint P, con
     return defined;
 }
 
+bool Finite(Velocity v) {
+    return std::isfinite(v.U) && std::isfinite(v.V);
+}
+
+/// The axes of the cylinder's elements, formed once for many points.
+std::vector<ElementAxes> AxesOf(const CylinderField& cylinder) {
+    std::vector<ElementAxes> axes;
+    axes.reserve(cylinder.Elements.size());
+    for (const TEdgeElement& e : cylinder.Elements)
+        axes.emplace_back(e.P1, e.P2);
+    return axes;
+}
+
 /// Adds the cylinder's elements and rotation at P, after the vortices, as VelocityAt does.
-void AddCylinder(const CylinderField& cylinder, TRealPoint P, Velocity& sum) {
-    for (const TEdgeElement& e : cylinder.Elements) {
-        const ElementView view(P, e.P1, e.P2);
-        sum.U = sum.U + view.Component(kUnitX) * e.Sigma;
-        sum.V = sum.V + view.Component(kUnitY) * e.Sigma;
+void AddCylinder(const CylinderField& cylinder, std::span<const ElementAxes> axes, TRealPoint P,
+                 Velocity& sum) {
+    for (size_t k = 0; k < axes.size(); ++k) {
+        const ElementView view(P, axes[k]);
+        const Extended sigma = cylinder.Elements[k].Sigma;
+        sum.U = sum.U + view.Component(kUnitX) * sigma;
+        sum.V = sum.V + view.Component(kUnitY) * sigma;
     }
     const CylinderView view(cylinder, P);
     sum.U = sum.U + view.Component(kUnitX);
     sum.V = sum.V + view.Component(kUnitY);
 }
 
-bool Finite(Velocity v) {
-    return std::isfinite(v.U) && std::isfinite(v.V);
+/// VelocityXYAt with the elements' axes formed already.
+Velocity VelocityXYWithAxes(std::span<const TVortex> vortexes, Extended H,
+                            const CylinderField* cylinder, std::span<const ElementAxes> axes,
+                            TRealPoint P, const DistanceFaultReport* onFault) {
+    const CoreSetup core(H);
+    OverflowWatch overflow;
+    Velocity sum;
+    const bool defined =
+        AddVortexRange(vortexes.data(), vortexes.data() + vortexes.size(), P, core, sum);
+    // An overflow, an undefined distance or a sum that is not finite: the sums are formed again
+    // term by term with the checks and the fault report of VelocityAt, which also leaves the
+    // fault flags as it does. The cylinder's terms raise the same flags either way.
+    if (!defined || overflow.Raised() || !Finite(sum)) [[unlikely]]
+        return {VelocityAt(vortexes, H, cylinder, P, kUnitX, onFault),
+                VelocityAt(vortexes, H, cylinder, P, kUnitY, onFault)};
+    if (cylinder) AddCylinder(*cylinder, axes, P, sum);
+    return sum;
 }
 
 /// Free vortices per block of the pairwise sums.
@@ -212,6 +243,7 @@ bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, Extended H
     const CoreSetup core(H);
     const int blocks = (freeCount + kBlock - 1) / kBlock;
     TileSchedule schedule(blocks);
+    const std::vector<ElementAxes> axes = cylinder ? AxesOf(*cylinder) : std::vector<ElementAxes>();
     bool defined = true;
     int raised = 0;
     std::fexcept_t before;
@@ -227,7 +259,7 @@ bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, Extended H
         if (cylinder) {
 #pragma omp for schedule(dynamic, 8)
             for (int k = 0; k < freeCount; ++k)
-                AddCylinder(*cylinder, vortexes[attached + k].P, out[k]);
+                AddCylinder(*cylinder, axes, vortexes[attached + k].P, out[k]);
         }
         raised |= std::fetestexcept(kCheckedFaults);
     }
@@ -242,19 +274,17 @@ bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, Extended H
 
 Velocity VelocityXYAt(std::span<const TVortex> vortexes, Extended H, const CylinderField* cylinder,
                       TRealPoint P, const DistanceFaultReport* onFault) {
-    const CoreSetup core(H);
-    OverflowWatch overflow;
-    Velocity sum;
-    const bool defined =
-        AddVortexRange(vortexes.data(), vortexes.data() + vortexes.size(), P, core, sum);
-    // An overflow, an undefined distance or a sum that is not finite: the sums are formed again
-    // term by term with the checks and the fault report of VelocityAt, which also leaves the
-    // fault flags as it does. The cylinder's terms raise the same flags either way.
-    if (!defined || overflow.Raised() || !Finite(sum)) [[unlikely]]
-        return {VelocityAt(vortexes, H, cylinder, P, kUnitX, onFault),
-                VelocityAt(vortexes, H, cylinder, P, kUnitY, onFault)};
-    if (cylinder) AddCylinder(*cylinder, P, sum);
-    return sum;
+    const std::vector<ElementAxes> axes = cylinder ? AxesOf(*cylinder) : std::vector<ElementAxes>();
+    return VelocityXYWithAxes(vortexes, H, cylinder, axes, P, onFault);
+}
+
+void VelocitiesXYAt(std::span<const TVortex> vortexes, Extended H, const CylinderField* cylinder,
+                    std::span<const TRealPoint> points, std::span<Velocity> out, int threads,
+                    const DistanceFaultReport* onFault) {
+    const std::vector<ElementAxes> axes = cylinder ? AxesOf(*cylinder) : std::vector<ElementAxes>();
+    ParallelFor(static_cast<int>(points.size()), threads, [&](int k) {
+        out[k] = VelocityXYWithAxes(vortexes, H, cylinder, axes, points[k], onFault);
+    });
 }
 
 void FreeVortexVelocities(std::span<const TVortex> vortexes, int attached, Extended H,
@@ -265,8 +295,9 @@ void FreeVortexVelocities(std::span<const TVortex> vortexes, int attached, Exten
         TryPairwiseSums(vortexes, attached, H, cylinder, out, std::max(1, threads)))
         return;
     // Few vortices, or something to report or to fault on: vortex by vortex.
+    const std::vector<ElementAxes> axes = cylinder ? AxesOf(*cylinder) : std::vector<ElementAxes>();
     ParallelFor(freeCount, threads, [&](int k) {
-        out[k] = VelocityXYAt(vortexes, H, cylinder, vortexes[attached + k].P, onFault);
+        out[k] = VelocityXYWithAxes(vortexes, H, cylinder, axes, vortexes[attached + k].P, onFault);
     });
 }
 

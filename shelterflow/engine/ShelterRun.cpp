@@ -54,8 +54,14 @@ shelter::Velocity ShelterEngine::VelocityXYAt(TRealPoint P) const {
 
 void ShelterEngine::VelocitiesAt(std::span<const TRealPoint> points,
                                  std::span<shelter::Velocity> out) const {
-    ParallelFor(static_cast<int>(points.size()), Threads(),
-                [&](int k) { out[k] = VelocityXYAt(points[k]); });
+    if (LiteralPath) {
+        for (size_t k = 0; k < points.size(); ++k)
+            out[k] = VelocityXYAt(points[k]);
+    } else {
+        const shelter::CylinderField cylinder = CylinderNow();
+        shelter::VelocitiesXYAt(AllVortexes(), H, AreaWithCylinder ? &cylinder : nullptr, points,
+                                out, Threads(), &distanceFault_);
+    }
     FlushMessages();
 }
 
