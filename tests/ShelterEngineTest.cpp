@@ -460,6 +460,15 @@ TEST(ShelterRun, InputsARunCannotWorkWith) {
         EXPECT_EQ(Fingerprint(e), before);
         EXPECT_FALSE(e.Running());
     }
+    // A shelter the build cannot use, found when the run rebuilds it: nothing changes either.
+    ShelterEngine e;
+    e.BuildArea();
+    e.AreaWithCylinder = true;
+    e.CylExhaustWidth = 0.3L;
+    const ByteBuffer before = Fingerprint(e);
+    EXPECT_THROW(e.Run(200, 0, 0.01L, 1, 0), InvalidInput);
+    EXPECT_EQ(Fingerprint(e), before);
+    EXPECT_FALSE(e.Running());
 }
 
 TEST(ShelterRun, ContinueWithALargerMaximumMakesRoom) {

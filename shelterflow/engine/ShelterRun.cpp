@@ -98,6 +98,8 @@ void ShelterEngine::BeginRun(int MaxFree, int FreeCount, Extended ADt, Extended 
 
     ClearFaults();
     TakeSnapshot();
+    const int32_t previousMaxFree = MaxFreeVortex;
+    const Extended previousDt = Dt, previousMaxTime = MaxTime;
     running_ = true;
     try {
         StopFlag = false;
@@ -126,7 +128,12 @@ void ShelterEngine::BeginRun(int MaxFree, int FreeCount, Extended ADt, Extended 
         SolveSystem();
         CheckFaults();
     } catch (...) {
+        // A run that cannot start leaves everything as it was.
         ReleaseRunStorage();
+        RestoreSnapshot();
+        MaxFreeVortex = previousMaxFree;
+        Dt = previousDt;
+        MaxTime = previousMaxTime;
         throw;
     }
     FlushMessages();
