@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Kernels.h"
+#include "core/ReachBox.h"
 #include "core/Records.h"
 #include "core/Reporter.h"
 #include "core/RunControl.h"
@@ -227,6 +228,7 @@ class ShelterEngine {
     std::vector<TRealPoint> moveTarget_;
     std::vector<uint8_t> moveRemoved_;
     std::vector<int32_t> moveNewIndex_;
+    std::vector<ReachBox> ribReach_;
 
     // The state before the current step, put back when the step faults.
     struct StepSnapshot {

@@ -20,6 +20,10 @@ constexpr TRealPoint kUnitX{1, 0};
 constexpr TRealPoint kUnitY{0, 1};
 constexpr Extended kPi = kTwoPi / 2;
 
+/// How far beyond a rib's box a step is still tested against the rib, m: far beyond the
+/// roundings of the crossing test for ribs of any length the shelter can have.
+constexpr Extended kRibReachMargin = 1e-6L;
+
 /// How far outside the cylinder's inner boundary a vortex is put back, m.
 constexpr Extended kCylinderSetBack = 1e-4L;
 
@@ -333,6 +337,14 @@ void ShelterEngine::MoveFreeVortexes() {
     const TRealPoint C{CylinderX, CylinderY};
     const Extended rho = CylinderR + H / 2;
     const shelter::TRib& exhaust = InnerRibs[std::min(InnerExhaustRib, InnerRibCount - 1)];
+    // The inner ribs a step cannot reach are passed over: their tests would change nothing.
+    ribReach_.assign(InnerRibCount, ReachBox{});
+    if (!LiteralPath)
+        for (int j = 0; j < InnerRibCount; ++j) {
+            ribReach_[j].Include(InnerRibs[j].P1);
+            ribReach_[j].Include(InnerRibs[j].P2);
+            ribReach_[j].Finish(kRibReachMargin);
+        }
     ParallelFor(M, Threads(), [&](int k) {
         const TRealPoint P = Vortexes[F + k].P;
         bool removed = false;
@@ -356,6 +368,7 @@ void ShelterEngine::MoveFreeVortexes() {
             target = {P.X + vel.U * Dt, P.Y + vel.V * Dt};
             bool crossedAny = false;
             for (int j = 0; j < InnerRibCount && !removed; ++j) {
+                if (ribReach_[j].Misses(P, target)) continue;
                 TRealPoint X;
                 bool crossed;
                 shelter::SlideStep(P, target, InnerRibs[j], X, crossed);
@@ -364,6 +377,7 @@ void ShelterEngine::MoveFreeVortexes() {
                 removed = crossed && InnerRibs[j].Speed > 0;  // drawn into a suction opening
             }
             for (int j = 0; crossedAny && j < InnerRibCount && !removed; ++j) {
+                if (ribReach_[j].Misses(P, target)) continue;
                 TRealPoint X;
                 bool crossed;
                 shelter::ClipStep(P, target, InnerRibs[j], X, crossed);
