@@ -74,25 +74,32 @@ bool NearTerms(const TVortex& vortex, Extended dx, Extended dy, Extended r2, con
 
 /// Adds the terms of the vortices first .. last-1 at P to the sums. False when some distance was
 /// not defined (the sums are then incomplete).
-bool AddVortexRange(const TVortex* first, const TVortex* last, TRealPoint P, const CoreSetup& core,
-                    Velocity& sum) {
+bool AddVortexRange(const TVortex* first, const TVortex* last, TRealPoint P,
+                    const CoreSetup& core, Velocity& sum) {
+    // The sums and the point in locals, so that they stay in registers (the vortices' memory could
+    // otherwise hold them).
+    Extended u = sum.U, v = sum.V;
+    const Extended px = P.X, py = P.Y, bareR2 = core.bareR2;
     bool defined = true;
     for (const TVortex* vortex = first; vortex != last; ++vortex) {
-        const Extended dx = P.X - vortex->P.X;
-        const Extended dy = P.Y - vortex->P.Y;
+        const Extended dx = px - vortex->P.X;
+        const Extended dy = py - vortex->P.Y;
         const Extended r2 = dx * dx + dy * dy;
-        if (r2 >= core.bareR2) [[likely]] {
+        if (r2 >= bareR2) [[likely]] {
             const Velocity q = BareQuotients(dx, dy, r2);
-            sum.U = sum.U + q.U * vortex->Gamma;
-            sum.V = sum.V + q.V * vortex->Gamma;
+            u = u + q.U * vortex->Gamma;
+            v = v + q.V * vortex->Gamma;
         } else {
             Velocity t;
-            if (NearTerms(*vortex, dx, dy, r2, core, t))
-                Add(sum, t);
-            else
+            if (NearTerms(*vortex, dx, dy, r2, core, t)) {
+                u = u + t.U;
+                v = v + t.V;
+            } else {
                 defined = false;
+            }
         }
     }
+    sum = {u, v};
     return defined;
 }
 
