@@ -16,6 +16,7 @@
 #include "core/FaultFlags.h"
 #include "core/Kernels.h"
 #include "core/Parallel.h"
+#include "core/SplitPoint.h"
 #include "core/TileSchedule.h"
 
 namespace shelter {
@@ -74,8 +75,8 @@ bool NearTerms(const TVortex& vortex, Extended dx, Extended dy, Extended r2, con
 
 /// Adds the terms of the vortices first .. last-1 at P to the sums. False when some distance was
 /// not defined (the sums are then incomplete).
-bool AddVortexRange(const TVortex* first, const TVortex* last, TRealPoint P,
-                    const CoreSetup& core, Velocity& sum) {
+bool AddVortexRange(const TVortex* first, const TVortex* last, TRealPoint P, const CoreSetup& core,
+                    Velocity& sum) {
     // The sums and the point in locals, so that they stay in registers (the vortices' memory could
     // otherwise hold them).
     Extended u = sum.U, v = sum.V;
@@ -169,29 +170,40 @@ __attribute__((noinline)) bool AddNearPair(const TVortex& x, const TVortex& y, E
     return true;
 }
 
+/// A free vortex's position and circulation, and its two running sums, held as split doubles
+/// while the tiles are summed: loading and storing pairs of doubles costs much less than loading
+/// and storing 10-byte Extended values, and their sums are the Extended values exactly.
+struct SplitVortex {
+    SplitCoordinate X, Y, Gamma;
+};
+struct SplitSums {
+    SplitCoordinate U, V;
+};
+
 /// The sums of one thread, a tile at a time.
 class PairwiseSums {
   public:
     PairwiseSums(std::span<const TVortex> vortexes, int attached, const CoreSetup& core,
-                 std::span<Velocity> out)
+                 const SplitVortex* free, SplitSums* sums)
         : all_(vortexes.data()),
           attachedCount_(attached),
           freeCount_(static_cast<int>(vortexes.size()) - attached),
           core_(core),
-          out_(out) {}
+          free_(free),
+          sums_(sums) {}
 
     /// Starts the sums of the free vortices of block J with the attached vortices, which come
-    /// first in every sum.
+    /// first in every sum. False when some distance is not defined or a sum cannot be split.
     bool StartWithAttached(int J) {
-        const int j0 = attachedCount_ + J * kBlock;
-        const int nj = std::min(kBlock, freeCount_ - J * kBlock);
-        bool defined = true;
-        for (int b = 0; b < nj; ++b) {
-            Sums(j0 + b) = {};
-            defined &=
-                AddVortexRange(all_, all_ + attachedCount_, all_[j0 + b].P, core_, Sums(j0 + b));
+        const int j0 = J * kBlock, nj = std::min(kBlock, freeCount_ - j0);
+        bool ok = true;
+        for (int b = j0; b < j0 + nj; ++b) {
+            Velocity sum;
+            ok &=
+                AddVortexRange(all_, all_ + attachedCount_, all_[attachedCount_ + b].P, core_, sum);
+            ok &= sums_[b].U.Split(sum.U) && sums_[b].V.Split(sum.V);
         }
-        return defined;
+        return ok;
     }
 
     /// Adds the terms between the free blocks I and J (I <= J): J's vortices to the sums of I's
@@ -199,46 +211,52 @@ class PairwiseSums {
     /// order along the inner loop, a sum of J's receives I's in order along the outer one. On the
     /// diagonal the pairs a < b stand for both orders: a vortex's sum has received the vortices
     /// before it (as the second of their pairs) when its own row begins, and its own term is zero.
+    /// False when some distance is not defined or a sum cannot be split.
     bool AddTile(int I, int J) {
-        const int i0 = attachedCount_ + I * kBlock, ni = std::min(kBlock, freeCount_ - I * kBlock);
-        const int j0 = attachedCount_ + J * kBlock, nj = std::min(kBlock, freeCount_ - J * kBlock);
+        const int i0 = I * kBlock, ni = std::min(kBlock, freeCount_ - i0);
+        const int j0 = J * kBlock, nj = std::min(kBlock, freeCount_ - j0);
         const bool diagonal = I == J;
-        bool defined = true;
-        for (int a = 0; a < ni; ++a) {
-            const TVortex& x = all_[i0 + a];
+        bool ok = true;
+        for (int a = i0; a < i0 + ni; ++a) {
+            const Extended xX = free_[a].X.Value(), xY = free_[a].Y.Value();
             // The quotients of x acting on y are the negatives of those of y acting on x; the
             // sign goes onto the circulation, as a product changes sign with a factor.
-            const Extended reverseGamma = -x.Gamma;
-            Velocity sum = Sums(i0 + a);
-            for (int b = diagonal ? a + 1 : 0; b < nj; ++b) {
-                const TVortex& y = all_[j0 + b];
-                const Extended dx = x.P.X - y.P.X;
-                const Extended dy = x.P.Y - y.P.Y;
+            const Extended reverseGamma = -free_[a].Gamma.Value();
+            Extended u = sums_[a].U.Value(), v = sums_[a].V.Value();
+            for (int b = diagonal ? a + 1 : j0; b < j0 + nj; ++b) {
+                const SplitVortex& y = free_[b];
+                const Extended dx = xX - y.X.Value();
+                const Extended dy = xY - y.Y.Value();
                 const Extended r2 = dx * dx + dy * dy;
-                Velocity& other = Sums(j0 + b);
+                SplitSums& other = sums_[b];
                 if (r2 >= core_.bareR2) [[likely]] {
                     const Velocity q = BareQuotients(dx, dy, r2);
-                    sum.U = sum.U + q.U * y.Gamma;
-                    sum.V = sum.V + q.V * y.Gamma;
-                    other.U = other.U + q.U * reverseGamma;
-                    other.V = other.V + q.V * reverseGamma;
+                    const Extended gamma = y.Gamma.Value();
+                    u = u + q.U * gamma;
+                    v = v + q.V * gamma;
+                    ok &= other.U.Split(other.U.Value() + q.U * reverseGamma);
+                    ok &= other.V.Split(other.V.Value() + q.V * reverseGamma);
                 } else {
-                    defined &= AddNearPair(x, y, dx, dy, r2, core_, sum, other);
+                    Velocity sumX{u, v}, sumY{other.U.Value(), other.V.Value()};
+                    ok &= AddNearPair(all_[attachedCount_ + a], all_[attachedCount_ + b], dx, dy,
+                                      r2, core_, sumX, sumY);
+                    u = sumX.U;
+                    v = sumX.V;
+                    ok &= other.U.Split(sumY.U) && other.V.Split(sumY.V);
                 }
             }
-            Sums(i0 + a) = sum;
+            ok &= sums_[a].U.Split(u) && sums_[a].V.Split(v);
         }
-        return defined;
+        return ok;
     }
 
   private:
-    Velocity& Sums(int vortex) { return out_[vortex - attachedCount_]; }
-
     const TVortex* const all_;
     const int attachedCount_;
     const int freeCount_;
     const CoreSetup core_;
-    const std::span<Velocity> out_;
+    const SplitVortex* const free_;
+    SplitSums* const sums_;
 };
 
 /// The pairwise sums of the vortices on up to `threads` threads, the cylinder's terms added after
@@ -251,6 +269,13 @@ bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, Extended H
     const int blocks = (freeCount + kBlock - 1) / kBlock;
     TileSchedule schedule(blocks);
     const std::vector<ElementAxes> axes = cylinder ? AxesOf(*cylinder) : std::vector<ElementAxes>();
+    std::vector<SplitVortex> free(freeCount);
+    for (int k = 0; k < freeCount; ++k) {
+        const TVortex& v = vortexes[attached + k];
+        if (!free[k].X.Split(v.P.X) || !free[k].Y.Split(v.P.Y) || !free[k].Gamma.Split(v.Gamma))
+            return false;
+    }
+    std::vector<SplitSums> sums(freeCount);
     bool defined = true;
     int raised = 0;
     std::fexcept_t before;
@@ -258,15 +283,15 @@ bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, Extended H
 #pragma omp parallel num_threads(threads) reduction(& : defined) reduction(| : raised)
     {
         std::feclearexcept(FE_ALL_EXCEPT);
-        PairwiseSums sums(vortexes, attached, core, out);
+        PairwiseSums tiles(vortexes, attached, core, free.data(), sums.data());
 #pragma omp for schedule(dynamic, 1)
         for (int J = 0; J < blocks; ++J)
-            defined &= sums.StartWithAttached(J);
-        schedule.Run([&](int I, int J) { defined &= sums.AddTile(I, J); });
-        if (cylinder) {
+            defined &= tiles.StartWithAttached(J);
+        schedule.Run([&](int I, int J) { defined &= tiles.AddTile(I, J); });
 #pragma omp for schedule(dynamic, 8)
-            for (int k = 0; k < freeCount; ++k)
-                AddCylinder(*cylinder, axes, vortexes[attached + k].P, out[k]);
+        for (int k = 0; k < freeCount; ++k) {
+            out[k] = {sums[k].U.Value(), sums[k].V.Value()};
+            if (cylinder) AddCylinder(*cylinder, axes, vortexes[attached + k].P, out[k]);
         }
         raised |= std::fetestexcept(kCheckedFaults);
     }
