@@ -301,12 +301,12 @@ int ShelterEngine::FindBreakIndex(int RangeFrom, int RangeTo, TRealPoint Tangent
         if (!LiteralPath && IsUnit(Tangent, kUnitY)) return VelocityXYAt(P).V;
         return VelocityAt(P, Tangent);
     };
-    const int step = 1;
+    // The last point before the along-wall velocity changes its sign, or the one before RangeTo.
     const int s0 = SignOf(along(RangeFrom));
     int g = RangeFrom;
     while (g != RangeTo && SignOf(along(g)) == s0)
-        g += step;
-    return g == RangeFrom ? g : g - step;
+        ++g;
+    return g == RangeFrom ? g : g - 1;
 }
 
 bool ShelterEngine::InOpening(TRealPoint d) const {
