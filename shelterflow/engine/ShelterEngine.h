@@ -17,6 +17,7 @@
 #include "core/Reporter.h"
 #include "core/RunControl.h"
 #include "core/Solver.h"
+#include "core/SplitPoint.h"
 
 namespace shelter {
 
@@ -229,6 +230,11 @@ class ShelterEngine {
     std::vector<uint8_t> moveRemoved_;
     std::vector<int32_t> moveNewIndex_;
     std::vector<ReachBox> ribReach_;
+    struct SplitVortex {
+        SplitPoint P;
+        SplitCoordinate Gamma;
+    };
+    std::vector<SplitVortex> freeSplit_;  // the free vortices as FillRightSide reads them
 
     // The state before the current step, put back when the step faults.
     struct StepSnapshot {

@@ -246,25 +246,41 @@ void ShelterEngine::FillRightSide() {
     const int n = SysSize, F = FixedVortexCount, M = FreeVortexCount;
     const shelter::TVortex* free = Vortexes.data() + F;
     const shelter::CylinderField cylinder = CylinderNow();
-    auto rightSideOf = [&](int i) {
+    // The point's sum over the free vortices, whose positions and circulations come from `at`.
+    auto rightSideOf = [&](int i, const auto& at) {
         const shelter::TCalcPoint& c = CalcPoints[i];
         Extended rhs = c.Vn;
         if (AreaWithCylinder) rhs = rhs - shelter::CylinderInfluence(cylinder, c.P, c.N);
-        for (int f = 0; f < M; ++f)
-            rhs = rhs - VortexInfluence(c.P, free[f].P, c.N) * free[f].Gamma;
+        const TRealPoint P = c.P, N = c.N;
+        for (int f = 0; f < M; ++f) {
+            const shelter::TVortex v = at(f);
+            rhs = rhs - VortexInfluence(P, v.P, N) * v.Gamma;
+        }
         return rhs;
     };
+    auto stored = [&](int f) { return free[f]; };
     Extended total = 0;
     for (int f = 0; f < M; ++f)
         total = total - free[f].Gamma;
     if (LiteralPath) {
         for (int i = 0; i < n - 1; ++i)
-            SysMatr[i][n] = rightSideOf(i);
+            SysMatr[i][n] = rightSideOf(i, stored);
         SysMatr[n - 1][n] = total;
         return;
     }
+    // The hot loop reads the free vortices as split doubles when they all split exactly.
+    freeSplit_.resize(M);
+    bool split = true;
+    for (int f = 0; split && f < M; ++f)
+        split = freeSplit_[f].P.Split(free[f].P) && freeSplit_[f].Gamma.Split(free[f].Gamma);
+    auto splitValue = [&](int f) {
+        return shelter::TVortex{freeSplit_[f].P.Value(), freeSplit_[f].Gamma.Value()};
+    };
     rightSide_.resize(n);
-    ParallelFor(n - 1, Threads(), [&](int i) { rightSide_[i] = rightSideOf(i); });
+    if (split)
+        ParallelFor(n - 1, Threads(), [&](int i) { rightSide_[i] = rightSideOf(i, splitValue); });
+    else
+        ParallelFor(n - 1, Threads(), [&](int i) { rightSide_[i] = rightSideOf(i, stored); });
     rightSide_[n - 1] = total;
 }
 
