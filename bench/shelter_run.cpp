@@ -173,7 +173,9 @@ int main(int argc, char** argv) {
     // components at one free vortex from one other vortex) per second per core, best of three.
     const ShelterEngine& finalState = engines[0][1];
     std::printf("convection throughput on the default final state, million pairs/s per core:\n");
-    for (int t : {1, threads}) {
+    const std::vector<int> threadCounts =
+        threads > 1 ? std::vector<int>{1, threads} : std::vector<int>{1};
+    for (int t : threadCounts) {
         const double bare = BareLoopPairsPerSecond(finalState, t) / t;
         const double oneByOne = EnginePairsPerSecond(finalState, t, false) / t;
         const double engine = EnginePairsPerSecond(finalState, t, true) / t;

@@ -174,17 +174,27 @@ Extended CylinderView::Component(TRealPoint D) const {
     return RW * (dx * D.Y - dy * D.X) / r2;
 }
 
-ElementView::ElementView(TRealPoint P, TRealPoint A, TRealPoint B) {
+ElementAxes::ElementAxes(TRealPoint A, TRealPoint B) {
     const TRealPoint ab = A - B;
     const Extended L = VectorLength(ab);
     t = {ab.X / L, ab.Y / L};
     n = {t.Y, -t.X};
+    Bn = ScalarProduct(B, n);
+    Bt = ScalarProduct(B, t);
+    An = ScalarProduct(A, n);
+    At = ScalarProduct(A, t);
+}
+
+ElementView::ElementView(TRealPoint P, TRealPoint A, TRealPoint B)
+    : ElementView(P, ElementAxes(A, B)) {}
+
+ElementView::ElementView(TRealPoint P, const ElementAxes& axes) : t(axes.t), n(axes.n) {
     const Extended Pn = ScalarProduct(P, n);
     const Extended Pt = ScalarProduct(P, t);
-    const Extended etaB = ScalarProduct(B, n) - Pn;
-    const Extended xiB = ScalarProduct(B, t) - Pt;
-    const Extended etaA = ScalarProduct(A, n) - Pn;
-    const Extended xiA = ScalarProduct(A, t) - Pt;
+    const Extended etaB = axes.Bn - Pn;
+    const Extended xiB = axes.Bt - Pt;
+    const Extended etaA = axes.An - Pn;
+    const Extended xiA = axes.At - Pt;
     const Extended rB = std::sqrt(etaB * etaB + xiB * xiB);
     const Extended rA = std::sqrt(etaA * etaA + xiA * xiA);
     logRatio = std::log(rA / rB);

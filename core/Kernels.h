@@ -100,11 +100,21 @@ struct CylinderView {
     Extended RW, dx, dy, r2;
 };
 
+/// What EdgeElementInfluence forms of the element alone, whatever the point: its unit vectors
+/// along (from B to A) and across, and its ends' coordinates along them.
+struct ElementAxes {
+    ElementAxes() = default;
+    ElementAxes(TRealPoint A, TRealPoint B);
+    TRealPoint t, n;
+    Extended Bn = 0, Bt = 0, An = 0, At = 0;
+};
+
 /// What EdgeElementInfluence forms at P before the direction enters (the element's axes, the
 /// logarithm and the angle difference); Component(D) is EdgeElementInfluence(P, A, B, D) bit for
 /// bit.
 struct ElementView {
     ElementView(TRealPoint P, TRealPoint A, TRealPoint B);
+    ElementView(TRealPoint P, const ElementAxes& axes);
     Extended Component(TRealPoint D) const;
     TRealPoint t, n;
     Extended logRatio = 0, dTheta = 0;
@@ -126,6 +136,12 @@ Extended VelocityAt(std::span<const TVortex> vortexes, Extended H, const Cylinde
 /// an element's logarithm and angles once.
 Velocity VelocityXYAt(std::span<const TVortex> vortexes, Extended H, const CylinderField* cylinder,
                       TRealPoint P, const DistanceFaultReport* onFault = nullptr);
+
+/// Both components at each point, out[k] = VelocityXYAt(vortexes, H, cylinder, points[k]) bit
+/// for bit, on up to `threads` threads; the elements' axes are formed once for all the points.
+void VelocitiesXYAt(std::span<const TVortex> vortexes, Extended H, const CylinderField* cylinder,
+                    std::span<const TRealPoint> points, std::span<Velocity> out, int threads,
+                    const DistanceFaultReport* onFault = nullptr);
 
 /// The velocities at all the free vortices, vortexes[attached ..]: out[k] is
 /// VelocityXYAt(vortexes, H, cylinder, vortexes[attached + k].P) bit for bit. Each pair of free

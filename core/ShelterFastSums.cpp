@@ -11,10 +11,12 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/FaultFlags.h"
 #include "core/Kernels.h"
 #include "core/Parallel.h"
+#include "core/SplitPoint.h"
 #include "core/TileSchedule.h"
 
 namespace shelter {
@@ -75,40 +77,77 @@ bool NearTerms(const TVortex& vortex, Extended dx, Extended dy, Extended r2, con
 /// not defined (the sums are then incomplete).
 bool AddVortexRange(const TVortex* first, const TVortex* last, TRealPoint P, const CoreSetup& core,
                     Velocity& sum) {
+    // The sums and the point in locals, so that they stay in registers (the vortices' memory could
+    // otherwise hold them).
+    Extended u = sum.U, v = sum.V;
+    const Extended px = P.X, py = P.Y, bareR2 = core.bareR2;
     bool defined = true;
     for (const TVortex* vortex = first; vortex != last; ++vortex) {
-        const Extended dx = P.X - vortex->P.X;
-        const Extended dy = P.Y - vortex->P.Y;
+        const Extended dx = px - vortex->P.X;
+        const Extended dy = py - vortex->P.Y;
         const Extended r2 = dx * dx + dy * dy;
-        if (r2 >= core.bareR2) [[likely]] {
+        if (r2 >= bareR2) [[likely]] {
             const Velocity q = BareQuotients(dx, dy, r2);
-            sum.U = sum.U + q.U * vortex->Gamma;
-            sum.V = sum.V + q.V * vortex->Gamma;
+            u = u + q.U * vortex->Gamma;
+            v = v + q.V * vortex->Gamma;
         } else {
             Velocity t;
-            if (NearTerms(*vortex, dx, dy, r2, core, t))
-                Add(sum, t);
-            else
+            if (NearTerms(*vortex, dx, dy, r2, core, t)) {
+                u = u + t.U;
+                v = v + t.V;
+            } else {
                 defined = false;
+            }
         }
     }
+    sum = {u, v};
     return defined;
 }
 
+bool Finite(Velocity v) {
+    return std::isfinite(v.U) && std::isfinite(v.V);
+}
+
+/// The axes of the cylinder's elements, formed once for many points.
+std::vector<ElementAxes> AxesOf(const CylinderField& cylinder) {
+    std::vector<ElementAxes> axes;
+    axes.reserve(cylinder.Elements.size());
+    for (const TEdgeElement& e : cylinder.Elements)
+        axes.emplace_back(e.P1, e.P2);
+    return axes;
+}
+
 /// Adds the cylinder's elements and rotation at P, after the vortices, as VelocityAt does.
-void AddCylinder(const CylinderField& cylinder, TRealPoint P, Velocity& sum) {
-    for (const TEdgeElement& e : cylinder.Elements) {
-        const ElementView view(P, e.P1, e.P2);
-        sum.U = sum.U + view.Component(kUnitX) * e.Sigma;
-        sum.V = sum.V + view.Component(kUnitY) * e.Sigma;
+void AddCylinder(const CylinderField& cylinder, std::span<const ElementAxes> axes, TRealPoint P,
+                 Velocity& sum) {
+    for (size_t k = 0; k < axes.size(); ++k) {
+        const ElementView view(P, axes[k]);
+        const Extended sigma = cylinder.Elements[k].Sigma;
+        sum.U = sum.U + view.Component(kUnitX) * sigma;
+        sum.V = sum.V + view.Component(kUnitY) * sigma;
     }
     const CylinderView view(cylinder, P);
     sum.U = sum.U + view.Component(kUnitX);
     sum.V = sum.V + view.Component(kUnitY);
 }
 
-bool Finite(Velocity v) {
-    return std::isfinite(v.U) && std::isfinite(v.V);
+/// VelocityXYAt with the elements' axes formed already.
+Velocity VelocityXYWithAxes(std::span<const TVortex> vortexes, Extended H,
+                            const CylinderField* cylinder, std::span<const ElementAxes> axes,
+                            TRealPoint P, const DistanceFaultReport* onFault) {
+    const CoreSetup core(H);
+    OverflowWatch overflow;
+    Velocity sum;
+    const bool defined =
+        AddVortexRange(vortexes.data(), vortexes.data() + vortexes.size(), P, core, sum);
+    // An overflow, an undefined distance or a sum that is not finite: the sums are formed again
+    // term by term with the checks and the fault report of VelocityAt, which also leaves the
+    // fault flags as it does. The cylinder's terms raise the same flags either way.
+    if (!defined || overflow.Raised() || !Finite(sum)) [[unlikely]]
+        return {VelocityAt(vortexes, H, cylinder, P, kUnitX, onFault),
+                VelocityAt(vortexes, H, cylinder, P, kUnitY, onFault)};
+    if (cylinder) AddCylinder(*cylinder, axes, P, sum);
+    return sum;
 }
 
 /// Free vortices per block of the pairwise sums.
@@ -131,29 +170,40 @@ __attribute__((noinline)) bool AddNearPair(const TVortex& x, const TVortex& y, E
     return true;
 }
 
+/// A free vortex's position and circulation, and its two running sums, held as split doubles
+/// while the tiles are summed: loading and storing pairs of doubles costs much less than loading
+/// and storing 10-byte Extended values, and their sums are the Extended values exactly.
+struct SplitVortex {
+    SplitCoordinate X, Y, Gamma;
+};
+struct SplitSums {
+    SplitCoordinate U, V;
+};
+
 /// The sums of one thread, a tile at a time.
 class PairwiseSums {
   public:
     PairwiseSums(std::span<const TVortex> vortexes, int attached, const CoreSetup& core,
-                 std::span<Velocity> out)
+                 const SplitVortex* free, SplitSums* sums)
         : all_(vortexes.data()),
           attachedCount_(attached),
           freeCount_(static_cast<int>(vortexes.size()) - attached),
           core_(core),
-          out_(out) {}
+          free_(free),
+          sums_(sums) {}
 
     /// Starts the sums of the free vortices of block J with the attached vortices, which come
-    /// first in every sum.
+    /// first in every sum. False when some distance is not defined or a sum cannot be split.
     bool StartWithAttached(int J) {
-        const int j0 = attachedCount_ + J * kBlock;
-        const int nj = std::min(kBlock, freeCount_ - J * kBlock);
-        bool defined = true;
-        for (int b = 0; b < nj; ++b) {
-            Sums(j0 + b) = {};
-            defined &=
-                AddVortexRange(all_, all_ + attachedCount_, all_[j0 + b].P, core_, Sums(j0 + b));
+        const int j0 = J * kBlock, nj = std::min(kBlock, freeCount_ - j0);
+        bool ok = true;
+        for (int b = j0; b < j0 + nj; ++b) {
+            Velocity sum;
+            ok &=
+                AddVortexRange(all_, all_ + attachedCount_, all_[attachedCount_ + b].P, core_, sum);
+            ok &= sums_[b].U.Split(sum.U) && sums_[b].V.Split(sum.V);
         }
-        return defined;
+        return ok;
     }
 
     /// Adds the terms between the free blocks I and J (I <= J): J's vortices to the sums of I's
@@ -161,46 +211,52 @@ class PairwiseSums {
     /// order along the inner loop, a sum of J's receives I's in order along the outer one. On the
     /// diagonal the pairs a < b stand for both orders: a vortex's sum has received the vortices
     /// before it (as the second of their pairs) when its own row begins, and its own term is zero.
+    /// False when some distance is not defined or a sum cannot be split.
     bool AddTile(int I, int J) {
-        const int i0 = attachedCount_ + I * kBlock, ni = std::min(kBlock, freeCount_ - I * kBlock);
-        const int j0 = attachedCount_ + J * kBlock, nj = std::min(kBlock, freeCount_ - J * kBlock);
+        const int i0 = I * kBlock, ni = std::min(kBlock, freeCount_ - i0);
+        const int j0 = J * kBlock, nj = std::min(kBlock, freeCount_ - j0);
         const bool diagonal = I == J;
-        bool defined = true;
-        for (int a = 0; a < ni; ++a) {
-            const TVortex& x = all_[i0 + a];
+        bool ok = true;
+        for (int a = i0; a < i0 + ni; ++a) {
+            const Extended xX = free_[a].X.Value(), xY = free_[a].Y.Value();
             // The quotients of x acting on y are the negatives of those of y acting on x; the
             // sign goes onto the circulation, as a product changes sign with a factor.
-            const Extended reverseGamma = -x.Gamma;
-            Velocity sum = Sums(i0 + a);
-            for (int b = diagonal ? a + 1 : 0; b < nj; ++b) {
-                const TVortex& y = all_[j0 + b];
-                const Extended dx = x.P.X - y.P.X;
-                const Extended dy = x.P.Y - y.P.Y;
+            const Extended reverseGamma = -free_[a].Gamma.Value();
+            Extended u = sums_[a].U.Value(), v = sums_[a].V.Value();
+            for (int b = diagonal ? a + 1 : j0; b < j0 + nj; ++b) {
+                const SplitVortex& y = free_[b];
+                const Extended dx = xX - y.X.Value();
+                const Extended dy = xY - y.Y.Value();
                 const Extended r2 = dx * dx + dy * dy;
-                Velocity& other = Sums(j0 + b);
+                SplitSums& other = sums_[b];
                 if (r2 >= core_.bareR2) [[likely]] {
                     const Velocity q = BareQuotients(dx, dy, r2);
-                    sum.U = sum.U + q.U * y.Gamma;
-                    sum.V = sum.V + q.V * y.Gamma;
-                    other.U = other.U + q.U * reverseGamma;
-                    other.V = other.V + q.V * reverseGamma;
+                    const Extended gamma = y.Gamma.Value();
+                    u = u + q.U * gamma;
+                    v = v + q.V * gamma;
+                    ok &= other.U.Split(other.U.Value() + q.U * reverseGamma);
+                    ok &= other.V.Split(other.V.Value() + q.V * reverseGamma);
                 } else {
-                    defined &= AddNearPair(x, y, dx, dy, r2, core_, sum, other);
+                    Velocity sumX{u, v}, sumY{other.U.Value(), other.V.Value()};
+                    ok &= AddNearPair(all_[attachedCount_ + a], all_[attachedCount_ + b], dx, dy,
+                                      r2, core_, sumX, sumY);
+                    u = sumX.U;
+                    v = sumX.V;
+                    ok &= other.U.Split(sumY.U) && other.V.Split(sumY.V);
                 }
             }
-            Sums(i0 + a) = sum;
+            ok &= sums_[a].U.Split(u) && sums_[a].V.Split(v);
         }
-        return defined;
+        return ok;
     }
 
   private:
-    Velocity& Sums(int vortex) { return out_[vortex - attachedCount_]; }
-
     const TVortex* const all_;
     const int attachedCount_;
     const int freeCount_;
     const CoreSetup core_;
-    const std::span<Velocity> out_;
+    const SplitVortex* const free_;
+    SplitSums* const sums_;
 };
 
 /// The pairwise sums of the vortices on up to `threads` threads, the cylinder's terms added after
@@ -212,6 +268,14 @@ bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, Extended H
     const CoreSetup core(H);
     const int blocks = (freeCount + kBlock - 1) / kBlock;
     TileSchedule schedule(blocks);
+    const std::vector<ElementAxes> axes = cylinder ? AxesOf(*cylinder) : std::vector<ElementAxes>();
+    std::vector<SplitVortex> free(freeCount);
+    for (int k = 0; k < freeCount; ++k) {
+        const TVortex& v = vortexes[attached + k];
+        if (!free[k].X.Split(v.P.X) || !free[k].Y.Split(v.P.Y) || !free[k].Gamma.Split(v.Gamma))
+            return false;
+    }
+    std::vector<SplitSums> sums(freeCount);
     bool defined = true;
     int raised = 0;
     std::fexcept_t before;
@@ -219,15 +283,15 @@ bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, Extended H
 #pragma omp parallel num_threads(threads) reduction(& : defined) reduction(| : raised)
     {
         std::feclearexcept(FE_ALL_EXCEPT);
-        PairwiseSums sums(vortexes, attached, core, out);
+        PairwiseSums tiles(vortexes, attached, core, free.data(), sums.data());
 #pragma omp for schedule(dynamic, 1)
         for (int J = 0; J < blocks; ++J)
-            defined &= sums.StartWithAttached(J);
-        schedule.Run([&](int I, int J) { defined &= sums.AddTile(I, J); });
-        if (cylinder) {
+            defined &= tiles.StartWithAttached(J);
+        schedule.Run([&](int I, int J) { defined &= tiles.AddTile(I, J); });
 #pragma omp for schedule(dynamic, 8)
-            for (int k = 0; k < freeCount; ++k)
-                AddCylinder(*cylinder, vortexes[attached + k].P, out[k]);
+        for (int k = 0; k < freeCount; ++k) {
+            out[k] = {sums[k].U.Value(), sums[k].V.Value()};
+            if (cylinder) AddCylinder(*cylinder, axes, vortexes[attached + k].P, out[k]);
         }
         raised |= std::fetestexcept(kCheckedFaults);
     }
@@ -242,19 +306,17 @@ bool TryPairwiseSums(std::span<const TVortex> vortexes, int attached, Extended H
 
 Velocity VelocityXYAt(std::span<const TVortex> vortexes, Extended H, const CylinderField* cylinder,
                       TRealPoint P, const DistanceFaultReport* onFault) {
-    const CoreSetup core(H);
-    OverflowWatch overflow;
-    Velocity sum;
-    const bool defined =
-        AddVortexRange(vortexes.data(), vortexes.data() + vortexes.size(), P, core, sum);
-    // An overflow, an undefined distance or a sum that is not finite: the sums are formed again
-    // term by term with the checks and the fault report of VelocityAt, which also leaves the
-    // fault flags as it does. The cylinder's terms raise the same flags either way.
-    if (!defined || overflow.Raised() || !Finite(sum)) [[unlikely]]
-        return {VelocityAt(vortexes, H, cylinder, P, kUnitX, onFault),
-                VelocityAt(vortexes, H, cylinder, P, kUnitY, onFault)};
-    if (cylinder) AddCylinder(*cylinder, P, sum);
-    return sum;
+    const std::vector<ElementAxes> axes = cylinder ? AxesOf(*cylinder) : std::vector<ElementAxes>();
+    return VelocityXYWithAxes(vortexes, H, cylinder, axes, P, onFault);
+}
+
+void VelocitiesXYAt(std::span<const TVortex> vortexes, Extended H, const CylinderField* cylinder,
+                    std::span<const TRealPoint> points, std::span<Velocity> out, int threads,
+                    const DistanceFaultReport* onFault) {
+    const std::vector<ElementAxes> axes = cylinder ? AxesOf(*cylinder) : std::vector<ElementAxes>();
+    ParallelFor(static_cast<int>(points.size()), threads, [&](int k) {
+        out[k] = VelocityXYWithAxes(vortexes, H, cylinder, axes, points[k], onFault);
+    });
 }
 
 void FreeVortexVelocities(std::span<const TVortex> vortexes, int attached, Extended H,
@@ -265,8 +327,9 @@ void FreeVortexVelocities(std::span<const TVortex> vortexes, int attached, Exten
         TryPairwiseSums(vortexes, attached, H, cylinder, out, std::max(1, threads)))
         return;
     // Few vortices, or something to report or to fault on: vortex by vortex.
+    const std::vector<ElementAxes> axes = cylinder ? AxesOf(*cylinder) : std::vector<ElementAxes>();
     ParallelFor(freeCount, threads, [&](int k) {
-        out[k] = VelocityXYAt(vortexes, H, cylinder, vortexes[attached + k].P, onFault);
+        out[k] = VelocityXYWithAxes(vortexes, H, cylinder, axes, vortexes[attached + k].P, onFault);
     });
 }
 

@@ -296,6 +296,29 @@ TEST(ShelterRun, NothingEnabledGivesThePotentialFlowAtEveryStep) {
         EXPECT_NEAR(excess(i), excess(60), 1e-12) << i;
 }
 
+TEST(ShelterRun, MovingSeparationPointSearch) {
+    // The potential flow of the default openings: along BC the air runs left at every point, so
+    // the search ends one before RangeTo; along DE and HA it turns once.
+    const struct { int record, expected; } rows[] = {{9, 41}, {11, 67}, {15, 151}};
+    for (bool literal : {true, false}) {
+        ShelterEngine e;
+        e.LiteralPath = literal;
+        e.Run(400, 0, 0.005L, 0, 0);
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.record);
+            const shelter::TBreakPoint& b = e.BreakPoints[r.record];
+            // The last point before the along-wall velocity changes its sign.
+            const Extended first = e.VelocityAt(e.CalcPoints[b.RangeFrom].P, b.Tangent);
+            for (int g = b.RangeFrom; g <= r.expected; ++g)
+                EXPECT_EQ(e.VelocityAt(e.CalcPoints[g].P, b.Tangent) > 0, first > 0) << g;
+            if (r.expected + 1 < b.RangeTo) {
+                EXPECT_NE(e.VelocityAt(e.CalcPoints[r.expected + 1].P, b.Tangent) > 0, first > 0);
+            }
+            EXPECT_EQ(e.FindBreakIndex(b.RangeFrom, b.RangeTo, b.Tangent), r.expected);
+        }
+    }
+}
+
 TEST(ShelterRun, ARunAtItsEndTimeSolvesOnceAndMakesNoStep) {
     ShelterEngine e;
     e.Run(400, 0, 0.005L, 0.5L, 0.5L);
@@ -460,6 +483,15 @@ TEST(ShelterRun, InputsARunCannotWorkWith) {
         EXPECT_EQ(Fingerprint(e), before);
         EXPECT_FALSE(e.Running());
     }
+    // A shelter the build cannot use, found when the run rebuilds it: nothing changes either.
+    ShelterEngine e;
+    e.BuildArea();
+    e.AreaWithCylinder = true;
+    e.CylExhaustWidth = 0.3L;
+    const ByteBuffer before = Fingerprint(e);
+    EXPECT_THROW(e.Run(200, 0, 0.01L, 1, 0), InvalidInput);
+    EXPECT_EQ(Fingerprint(e), before);
+    EXPECT_FALSE(e.Running());
 }
 
 TEST(ShelterRun, ContinueWithALargerMaximumMakesRoom) {

@@ -11,6 +11,7 @@
 
 #include "core/FaultFlags.h"
 #include "core/Kernels.h"
+#include "core/ReachBox.h"
 #include "core/Records.h"
 #include "core/Reporter.h"
 #include "core/RunControl.h"
@@ -158,11 +159,7 @@ class RoomEngine {
     int Threads() const;
 
     /// The box within which a step can meet a wall's band or come near its ends.
-    struct WallReach {
-        Extended MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
-        bool Valid = false;
-        bool Misses(TRealPoint p, TRealPoint q) const;
-    };
+    using WallReach = ReachBox;
     std::array<WallReach, kRoomRibCount> WallReaches() const;
 
     bool running_ = false;

@@ -20,25 +20,11 @@ constexpr TRealPoint kUnitY{0, 1};
 /// How far beyond the inner edge of a wall band a vortex shed at a moving point starts, m.
 constexpr Extended kShedClearance = 0.001L;
 
-/// Beyond this distance from the origin (m) the roundings of the crossing test could exceed its
-/// tolerance, so a wall is never passed over there.
-constexpr Extended kWallReachBound = 1000;
-
-bool Near(Extended v) {
-    return std::fabs(v) < kWallReachBound;
-}
-
 int SignOf(double v) {
     return (v > 0) - (v < 0);
 }
 
 }  // namespace
-
-bool RoomEngine::WallReach::Misses(TRealPoint p, TRealPoint q) const {
-    if (!Valid || !(Near(p.X) && Near(p.Y) && Near(q.X) && Near(q.Y))) return false;
-    return std::max(p.X, q.X) < MinX || std::min(p.X, q.X) > MaxX || std::max(p.Y, q.Y) < MinY ||
-           std::min(p.Y, q.Y) > MaxY;
-}
 
 std::array<RoomEngine::WallReach, kRoomRibCount> RoomEngine::WallReaches() const {
     // A step whose box misses a band's box (grown by the end circles' radius) cannot cross an edge
@@ -48,21 +34,11 @@ std::array<RoomEngine::WallReach, kRoomRibCount> RoomEngine::WallReaches() const
     std::array<WallReach, kRoomRibCount> reach{};
     const Extended grow = static_cast<Extended>(H) / 2 + 1e-9L;
     for (int j = 0; j < RibCount && j < kRoomRibCount; ++j) {
-        WallReach& r = reach[j];
-        r.MinX = r.MaxX = RibBands[j][0].P1.X;
-        r.MinY = r.MaxY = RibBands[j][0].P1.Y;
-        for (const room::TRib& edge : RibBands[j])
-            for (const TRealPoint& c : {edge.P1, edge.P2}) {
-                r.MinX = std::min(r.MinX, c.X);
-                r.MaxX = std::max(r.MaxX, c.X);
-                r.MinY = std::min(r.MinY, c.Y);
-                r.MaxY = std::max(r.MaxY, c.Y);
-            }
-        r.MinX -= grow;
-        r.MinY -= grow;
-        r.MaxX += grow;
-        r.MaxY += grow;
-        r.Valid = Near(r.MinX) && Near(r.MaxX) && Near(r.MinY) && Near(r.MaxY);
+        for (const room::TRib& edge : RibBands[j]) {
+            reach[j].Include(edge.P1);
+            reach[j].Include(edge.P2);
+        }
+        reach[j].Finish(grow);
     }
     return reach;
 }

@@ -310,7 +310,6 @@ int CommandFlowLine(const std::vector<std::string>& args, const std::string& in)
     } catch (const InvalidInput& e) {
         throw UsageError(e.what());
     }
-    std::cout << "x,y\n";
     for (const TRealPoint& p : engine.FlowLines.back())
         std::cout << PointCsv(p.X, p.Y) << '\n';
     return cli::kExitOk;

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "core/Kernels.h"
+#include "core/ReachBox.h"
 #include "core/Records.h"
 #include "core/Reporter.h"
 #include "core/RunControl.h"
 #include "core/Solver.h"
+#include "core/SplitPoint.h"
 #include "shelterflow/engine/DustTransport.h"
 
 namespace shelter {
@@ -242,6 +244,12 @@ class ShelterEngine {
     std::vector<TRealPoint> moveTarget_;
     std::vector<uint8_t> moveRemoved_;
     std::vector<int32_t> moveNewIndex_;
+    std::vector<ReachBox> ribReach_;
+    struct SplitVortex {
+        SplitPoint P;
+        SplitCoordinate Gamma;
+    };
+    std::vector<SplitVortex> freeSplit_;  // the free vortices as FillRightSide reads them
 
     // The state before the current step, put back when the step faults.
     struct StepSnapshot {

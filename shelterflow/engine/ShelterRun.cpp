@@ -20,6 +20,10 @@ constexpr TRealPoint kUnitX{1, 0};
 constexpr TRealPoint kUnitY{0, 1};
 constexpr Extended kPi = kTwoPi / 2;
 
+/// How far beyond a rib's box a step is still tested against the rib, m: far beyond the
+/// roundings of the crossing test for ribs of any length the shelter can have.
+constexpr Extended kRibReachMargin = 1e-6L;
+
 /// How far outside the cylinder's inner boundary a vortex is put back, m.
 constexpr Extended kCylinderSetBack = 1e-4L;
 
@@ -54,9 +58,15 @@ shelter::Velocity ShelterEngine::VelocityXYAt(TRealPoint P) const {
 
 void ShelterEngine::VelocitiesAt(std::span<const TRealPoint> points,
                                  std::span<shelter::Velocity> out, int threads) const {
-    ParallelFor(static_cast<int>(points.size()),
-                threads > 0 ? std::min(threads, Threads()) : Threads(),
-                [&](int k) { out[k] = VelocityXYAt(points[k]); });
+    const int useThreads = threads > 0 ? std::min(threads, Threads()) : Threads();
+    if (LiteralPath) {
+        for (size_t k = 0; k < points.size(); ++k)
+            out[k] = VelocityXYAt(points[k]);
+    } else {
+        const shelter::CylinderField cylinder = CylinderNow();
+        shelter::VelocitiesXYAt(AllVortexes(), H, AreaWithCylinder ? &cylinder : nullptr, points,
+                                out, useThreads, &distanceFault_);
+    }
     FlushMessages();
 }
 
@@ -93,6 +103,8 @@ void ShelterEngine::BeginRun(int MaxFree, int FreeCount, Extended ADt, Extended 
 
     ClearFaults();
     TakeSnapshot();
+    const int32_t previousMaxFree = MaxFreeVortex;
+    const Extended previousDt = Dt, previousMaxTime = MaxTime;
     running_ = true;
     try {
         StopFlag = false;
@@ -121,7 +133,12 @@ void ShelterEngine::BeginRun(int MaxFree, int FreeCount, Extended ADt, Extended 
         SolveSystem();
         CheckFaults();
     } catch (...) {
+        // A run that cannot start leaves everything as it was.
         ReleaseRunStorage();
+        RestoreSnapshot();
+        MaxFreeVortex = previousMaxFree;
+        Dt = previousDt;
+        MaxTime = previousMaxTime;
         throw;
     }
     FlushMessages();
@@ -230,25 +247,41 @@ void ShelterEngine::FillRightSide() {
     const int n = SysSize, F = FixedVortexCount, M = FreeVortexCount;
     const shelter::TVortex* free = Vortexes.data() + F;
     const shelter::CylinderField cylinder = CylinderNow();
-    auto rightSideOf = [&](int i) {
+    // The point's sum over the free vortices, whose positions and circulations come from `at`.
+    auto rightSideOf = [&](int i, const auto& at) {
         const shelter::TCalcPoint& c = CalcPoints[i];
         Extended rhs = c.Vn;
         if (AreaWithCylinder) rhs = rhs - shelter::CylinderInfluence(cylinder, c.P, c.N);
-        for (int f = 0; f < M; ++f)
-            rhs = rhs - VortexInfluence(c.P, free[f].P, c.N) * free[f].Gamma;
+        const TRealPoint P = c.P, N = c.N;
+        for (int f = 0; f < M; ++f) {
+            const shelter::TVortex v = at(f);
+            rhs = rhs - VortexInfluence(P, v.P, N) * v.Gamma;
+        }
         return rhs;
     };
+    auto stored = [&](int f) { return free[f]; };
     Extended total = 0;
     for (int f = 0; f < M; ++f)
         total = total - free[f].Gamma;
     if (LiteralPath) {
         for (int i = 0; i < n - 1; ++i)
-            SysMatr[i][n] = rightSideOf(i);
+            SysMatr[i][n] = rightSideOf(i, stored);
         SysMatr[n - 1][n] = total;
         return;
     }
+    // The hot loop reads the free vortices as split doubles when they all split exactly.
+    freeSplit_.resize(M);
+    bool split = true;
+    for (int f = 0; split && f < M; ++f)
+        split = freeSplit_[f].P.Split(free[f].P) && freeSplit_[f].Gamma.Split(free[f].Gamma);
+    auto splitValue = [&](int f) {
+        return shelter::TVortex{freeSplit_[f].P.Value(), freeSplit_[f].Gamma.Value()};
+    };
     rightSide_.resize(n);
-    ParallelFor(n - 1, Threads(), [&](int i) { rightSide_[i] = rightSideOf(i); });
+    if (split)
+        ParallelFor(n - 1, Threads(), [&](int i) { rightSide_[i] = rightSideOf(i, splitValue); });
+    else
+        ParallelFor(n - 1, Threads(), [&](int i) { rightSide_[i] = rightSideOf(i, stored); });
     rightSide_[n - 1] = total;
 }
 
@@ -285,12 +318,12 @@ int ShelterEngine::FindBreakIndex(int RangeFrom, int RangeTo, TRealPoint Tangent
         if (!LiteralPath && IsUnit(Tangent, kUnitY)) return VelocityXYAt(P).V;
         return VelocityAt(P, Tangent);
     };
-    const int step = 1;
+    // The last point before the along-wall velocity changes its sign, or the one before RangeTo.
     const int s0 = SignOf(along(RangeFrom));
     int g = RangeFrom;
     while (g != RangeTo && SignOf(along(g)) == s0)
-        g += step;
-    return g == RangeFrom ? g : g - step;
+        ++g;
+    return g == RangeFrom ? g : g - 1;
 }
 
 bool ShelterEngine::InOpening(TRealPoint d) const {
@@ -321,6 +354,14 @@ void ShelterEngine::MoveFreeVortexes() {
     const TRealPoint C{CylinderX, CylinderY};
     const Extended rho = CylinderR + H / 2;
     const shelter::TRib& exhaust = InnerRibs[std::min(InnerExhaustRib, InnerRibCount - 1)];
+    // The inner ribs a step cannot reach are passed over: their tests would change nothing.
+    ribReach_.assign(InnerRibCount, ReachBox{});
+    if (!LiteralPath)
+        for (int j = 0; j < InnerRibCount; ++j) {
+            ribReach_[j].Include(InnerRibs[j].P1);
+            ribReach_[j].Include(InnerRibs[j].P2);
+            ribReach_[j].Finish(kRibReachMargin);
+        }
     ParallelFor(M, Threads(), [&](int k) {
         const TRealPoint P = Vortexes[F + k].P;
         bool removed = false;
@@ -344,6 +385,7 @@ void ShelterEngine::MoveFreeVortexes() {
             target = {P.X + vel.U * Dt, P.Y + vel.V * Dt};
             bool crossedAny = false;
             for (int j = 0; j < InnerRibCount && !removed; ++j) {
+                if (ribReach_[j].Misses(P, target)) continue;
                 TRealPoint X;
                 bool crossed;
                 shelter::SlideStep(P, target, InnerRibs[j], X, crossed);
@@ -352,6 +394,7 @@ void ShelterEngine::MoveFreeVortexes() {
                 removed = crossed && InnerRibs[j].Speed > 0;  // drawn into a suction opening
             }
             for (int j = 0; crossedAny && j < InnerRibCount && !removed; ++j) {
+                if (ribReach_[j].Misses(P, target)) continue;
                 TRealPoint X;
                 bool crossed;
                 shelter::ClipStep(P, target, InnerRibs[j], X, crossed);

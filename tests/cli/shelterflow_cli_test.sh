@@ -37,7 +37,7 @@ check "info shows the angle" contains "$out" "Угол поворота цили
 
 out=$("$cli" flowline 0.92 0.6 0.01 5 --in short.evt 2>/dev/null); st=$?
 check "flowline exits 0" status_is $st 0
-check "flowline starts with its header and start" status_is "$(head -2 <<<"$out")" "$(printf 'x,y\n0.92,0.6')"
+check "flowline starts at its start" status_is "$(head -1 <<<"$out")" "0.92,0.6"
 check "flowline ends on the top wall" status_is "$(tail -1 <<<"$out" | cut -d, -f2)" "0.7"
 
 # Refusals before any work: exit 2 with a message a user can act on.
