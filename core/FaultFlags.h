@@ -1,7 +1,8 @@
 #pragma once
 /// Floating-point faults are not masked in the computations' semantics: an invalid operation, a
-/// division by zero or an overflow ends the command that raised it. The flags are checked after
-/// every step of a run and at the end of every command.
+/// division by zero or an overflow ends the command that raised it. The flags are cleared before
+/// the engine's own work (a command, a step of a run) and tested right after it, never across the
+/// processing of window events, where the toolkit raises flags of its own.
 
 #include <cfenv>
 #include <stdexcept>

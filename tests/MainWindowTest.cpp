@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cfenv>
 
 #include "RoomflowAppTest.h"
 #include "RoomflowAppTestSupport.h"
@@ -228,6 +229,26 @@ void RoomflowAppTest::stopThenContinueMatchesOneRun() {
     reference.Run(1400, 0, 0.005, 0.02, 0);
     QVERIFY(SameState(window.Engine(), reference));
     QVERIFY(dialogs.ShownBoxes().isEmpty());
+}
+
+void RoomflowAppTest::flagsRaisedBetweenStepsDoNotEndTheRun() {
+    // A file dialog opened between two steps raises floating-point flags in the toolkit's code;
+    // the run must go on to its end as if nothing had happened.
+    ScriptedUserDialogs dialogs;
+    MainWindow window(dialogs);
+    SetText(window, "edMaxTime", "0,02");
+    AtFirstStep([] {
+        volatile double zero = 0;
+        volatile double invalid = zero / zero;
+        (void)invalid;
+        std::feraiseexcept(FE_OVERFLOW | FE_DIVBYZERO);
+    });
+    Button(window, "btnStart")->click();
+    QVERIFY(dialogs.ShownBoxes().isEmpty());
+    QCOMPARE(Text(window, "lbTime"), QString("Прошло времени: 0,025 сек."));
+    RoomEngine reference;
+    reference.Run(1400, 0, 0.005, 0.02, 0);
+    QVERIFY(SameState(window.Engine(), reference));
 }
 
 void RoomflowAppTest::continueKeepsTheOldestVortices() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <filesystem>
 
@@ -378,6 +379,53 @@ TEST(RoomRun, ArithmeticFaultEndsTheCommandAndKeepsTheState) {
     EXPECT_FALSE(e.Running());
     EXPECT_TRUE(e.SysMatr.empty());
     EXPECT_EQ(Fingerprint(e), before);
+}
+
+TEST(RoomRun, FlagsRaisedBetweenStepsDoNotEndTheRun) {
+    // Between steps the window processes events, and the toolkit's own code (a file dialog, say)
+    // raises flags of its own. Only the engine's arithmetic may end a run.
+    class RaisingObserver : public RoomRunObserver {
+      public:
+        explicit RaisingObserver(int how) : how_(how) {}
+        void AfterStep() override {
+            volatile double zero = 0, one = 1, huge = 1e308;
+            volatile double r = 0;
+            switch (how_) {
+                case 0:
+                    r = zero / zero;
+                    break;  // invalid
+                case 1:
+                    r = one / zero;
+                    break;  // division by zero
+                case 2:
+                    r = huge * huge;
+                    break;  // overflow
+                default:
+                    std::feraiseexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+            }
+            (void)r;
+            ++steps;
+        }
+        int steps = 0;
+
+      private:
+        int how_;
+    };
+    FreshRoom undisturbed;
+    undisturbed.engine.Run(1400, 0, 0.005, 0.02, 0);
+    for (int how : {0, 1, 2, 3}) {
+        SCOPED_TRACE(how);
+        FreshRoom room;
+        RaisingObserver raising(how);
+        room.engine.Observer = &raising;
+        EXPECT_NO_THROW(room.engine.Run(1400, 0, 0.005, 0.02, 0));
+        EXPECT_EQ(raising.steps, 5);
+        EXPECT_TRUE(SameState(room.engine, undisturbed.engine));
+        // Continuing after such a step goes on as well.
+        EXPECT_NO_THROW(
+            room.engine.Run(1400, room.engine.FreeVortexCount, 0.005, 0.03, room.engine.CurTime));
+        EXPECT_EQ(raising.steps, 6);
+    }
 }
 
 TEST(RoomFlowLines, Tracing) {

@@ -11,6 +11,7 @@ class RoomflowAppTest : public QObject {
     void mainWindowInitialState();
     void startRunUpdatesLabelsAndButtons();
     void stopThenContinueMatchesOneRun();
+    void flagsRaisedBetweenStepsDoNotEndTheRun();
     void continueKeepsTheOldestVortices();
     void failedCommandShowsErrorAndGoesOn_data();
     void failedCommandShowsErrorAndGoesOn();

@@ -144,6 +144,9 @@ void RoomEngine::BeginRun(int MaxFree, int FreeCount, double ADt, double AMaxTim
 bool RoomEngine::Step() {
     if (!running_ || StopFlag || !(CurTime <= MaxTime)) return false;
     TakeSnapshot();
+    // The flags are the engine's own from here to the check below: whatever the observer's event
+    // processing raised since the last step (a file dialog, a repaint) is not the step's fault.
+    ClearFaults();
     try {
         if (UsePulsation) TakePulsationSample();
         CurTime = static_cast<double>(static_cast<Extended>(CurTime) + Dt);
