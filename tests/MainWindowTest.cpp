@@ -260,15 +260,84 @@ void RoomflowAppTest::continueKeepsTheOldestVortices() {
     const int N = window.Engine().FixedVortexCount;
     QCOMPARE(window.Engine().FreeVortexCount, 35);
 
-    // An end time already passed: the run makes no step, only the maximum takes effect.
+    // A maximum below the vortices present asks first; No changes nothing.
     SetText(window, "edMaxFreeVortex", "10");
+    dialogs.QueueConfirm(false);
     Button(window, "btnContinue")->click();
-    QVERIFY(dialogs.ShownBoxes().isEmpty());
+    const QString question =
+        "Свободных вихрей сейчас 35, а максимальное количество 10: при продолжении 25 самых новых "
+        "вихрей будут удалены.\nПродолжить?";
+    QCOMPARE(dialogs.Texts(Kind::Confirm), QStringList{question});
+    QCOMPARE(window.Engine().FreeVortexCount, 35);
+    QCOMPARE(window.Engine().MaxFreeVortex, 1400);
+    QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: 35"));
+    QCOMPARE(RunButtons(window), QString("SC-"));
+
+    // Yes, with an end time already passed: the run makes no step, only the maximum takes effect.
+    dialogs.QueueConfirm(true);
+    Button(window, "btnContinue")->click();
+    QCOMPARE(dialogs.Texts(Kind::Confirm).size(), 2);
+    QVERIFY(dialogs.Texts(Kind::Error).isEmpty());
     QCOMPARE(window.Engine().FreeVortexCount, 10);
     QCOMPARE(window.Engine().MaxFreeVortex, 10);
     for (int i = N; i < N + 10; ++i)
         QVERIFY(SameBits(window.Engine().Vortexes[i].P.X, before[i].P.X) &&
                 SameBits(window.Engine().Vortexes[i].P.Y, before[i].P.Y));
+
+    // A maximum that keeps them all asks nothing.
+    SetText(window, "edMaxFreeVortex", "10");
+    Button(window, "btnContinue")->click();
+    QCOMPARE(dialogs.Texts(Kind::Confirm).size(), 2);
+}
+
+void RoomflowAppTest::refusedRunChangesNothing_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    const char* const buttons[] = {"btnStart", "btnContinue"};
+    for (const char* button : buttons) {
+        auto row = [&](const char* name, const char* field, const char* text, const char* error) {
+            QTest::addRow("%s, %s", button, name) << button << field << text << error;
+        };
+        row("zero time step", "edDt", "0", "Шаг по времени должен быть больше нуля");
+        row("negative time step", "edDt", "-0,005", "Шаг по времени должен быть больше нуля");
+        row("letters for the time step", "edDt", "abc",
+            "'abc' is not a valid floating point value");
+        row("letters for the end time", "edMaxTime", "x",
+            "'x' is not a valid floating point value");
+        row("negative maximum", "edMaxFreeVortex", "-1",
+            "Максимальное количество свободных вихрей не может быть отрицательным");
+        row("absurd maximum", "edMaxFreeVortex", "100000000",
+            "Максимальное количество свободных вихрей 100000000 слишком велико: памяти для такого "
+            "расчета не хватит (допускается не более 1000000)");
+    }
+}
+
+void RoomflowAppTest::refusedRunChangesNothing() {
+    QFETCH(QString, button);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    ScriptedUserDialogs dialogs;
+    MainWindow window(dialogs);
+    SetText(window, "edMaxTime", "0,01");
+    Button(window, "btnStart")->click();
+    const RoomEngine& engine = window.Engine();
+    QCOMPARE(engine.FreeVortexCount, 21);
+    const size_t places = engine.Vortexes.size();
+
+    SetText(window, field.toUtf8().constData(), text);
+    Button(window, button.toUtf8().constData())->click();
+    QCOMPARE(dialogs.Texts(Kind::Error), QStringList{error});
+    QCOMPARE(dialogs.ShownBoxes().size(), 1);
+    // The labels show what the engine holds: the state of the last run, not a run that never was.
+    QCOMPARE(Text(window, "lbTime"), QString("Прошло времени: 0,015 сек."));
+    QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: 21"));
+    QCOMPARE(engine.FreeVortexCount, 21);
+    QCOMPARE(engine.CurTime, 0.015);
+    QCOMPARE(engine.Vortexes.size(), places);
+    QCOMPARE(RunButtons(window), QString("SC-"));
 }
 
 void RoomflowAppTest::failedCommandShowsErrorAndGoesOn_data() {
@@ -516,27 +585,42 @@ void RoomflowAppTest::loadFillsRunFields_data() {
     QTest::addColumn<QString>("maxFree");
     QTest::addColumn<QString>("dtText");
     QTest::addColumn<QString>("timeLabel");
+    QTest::addColumn<int>("freeCount");
     // 200 steps of 0,005 from 0 end just above 1.
     QTest::newRow("after a full run") << 1.0000000000000007 << 0.005 << "2"
                                       << "400"
                                       << "0,005"
-                                      << "Прошло времени: 1,000 сек.";
+                                      << "Прошло времени: 1,000 сек." << 0;
+    // The rule gives 400, but a Continue with that would drop 1000 of the loaded vortices.
+    QTest::newRow("more free vortices than the rule gives") << 1.0000000000000007 << 0.005 << "2"
+                                                            << "1400"
+                                                            << "0,005"
+                                                            << "Прошло времени: 1,000 сек." << 1400;
+    QTest::newRow("fewer free vortices than the rule gives") << 1.0000000000000007 << 0.005 << "2"
+                                                             << "400"
+                                                             << "0,005"
+                                                             << "Прошло времени: 1,000 сек." << 399;
+    // Ten million steps would be refused by the run: the proposal stays within the bound.
+    QTest::newRow("more steps than a run may hold") << 0.5 << 1e-7 << "1"
+                                                    << "1000000"
+                                                    << "1E-7"
+                                                    << "Прошло времени: 0,500 сек." << 0;
     QTest::newRow("fine step") << 0.5 << 0.0025 << "1"
                                << "400"
                                << "0,0025"
-                               << "Прошло времени: 0,500 сек.";
+                               << "Прошло времени: 0,500 сек." << 0;
     QTest::newRow("step with many digits") << 2.25 << 0.003 << "3"
                                            << "1000"
                                            << "0,003"
-                                           << "Прошло времени: 2,250 сек.";
+                                           << "Прошло времени: 2,250 сек." << 0;
     QTest::newRow("half a step rounds down to even") << 4.5 << 2.0 << "5"
                                                      << "2"
                                                      << "2"
-                                                     << "Прошло времени: 4,500 сек.";
+                                                     << "Прошло времени: 4,500 сек." << 0;
     QTest::newRow("half a step rounds up to even") << 6.5 << 2.0 << "7"
                                                    << "4"
                                                    << "2"
-                                                   << "Прошло времени: 6,500 сек.";
+                                                   << "Прошло времени: 6,500 сек." << 0;
 }
 
 void RoomflowAppTest::loadFillsRunFields() {
@@ -546,6 +630,7 @@ void RoomflowAppTest::loadFillsRunFields() {
     QFETCH(QString, maxFree);
     QFETCH(QString, dtText);
     QFETCH(QString, timeLabel);
+    QFETCH(int, freeCount);
     QTemporaryDir dir;
     const QString path = dir.filePath("state.evt");
     {
@@ -553,6 +638,13 @@ void RoomflowAppTest::loadFillsRunFields() {
         saved.BuildArea();
         saved.CurTime = curTime;
         saved.Dt = dt;
+        // Free vortices on a grid inside the room.
+        saved.MaxFreeVortex = std::max(freeCount, 100);
+        saved.Vortexes.resize(saved.FixedVortexCount + saved.MaxFreeVortex);
+        for (int k = 0; k < freeCount; ++k)
+            saved.Vortexes[saved.FixedVortexCount + k] = {
+                {1 + 0.05L * (k % 40), 1 + 0.05L * (k / 40)}, 0.001};
+        saved.FreeVortexCount = freeCount;
         saved.SaveVortexFile(path.toStdString());
     }
     ScriptedUserDialogs dialogs;
@@ -564,6 +656,8 @@ void RoomflowAppTest::loadFillsRunFields() {
     QCOMPARE(Text(window, "edMaxFreeVortex"), maxFree);
     QCOMPARE(Text(window, "edDt"), dtText);
     QCOMPARE(Text(window, "lbTime"), timeLabel);
+    QCOMPARE(window.Engine().FreeVortexCount, freeCount);
+    QCOMPARE(window.Engine().ProposeRun().MaxFree, maxFree.toInt());
 }
 
 void RoomflowAppTest::refusedLoadChangesNothing() {

@@ -13,6 +13,8 @@ class RoomflowAppTest : public QObject {
     void stopThenContinueMatchesOneRun();
     void flagsRaisedBetweenStepsDoNotEndTheRun();
     void continueKeepsTheOldestVortices();
+    void refusedRunChangesNothing_data();
+    void refusedRunChangesNothing();
     void failedCommandShowsErrorAndGoesOn_data();
     void failedCommandShowsErrorAndGoesOn();
     void noSecondRunInsideARun();

@@ -102,25 +102,25 @@ void MainWindow::RunSimulation(bool continuing) {
     running_ = true;
     RunCommand(dialogs_, [&] {
         pulsateParams_->ApplyTo(engine_);
+        // Everything is read and checked before the labels or the engine change: a refused run
+        // leaves them as they were.
+        const double dt = ReadRealField(edDt_);
+        const double maxTime = ReadRealField(edMaxTime_);
+        const int maxFree = ReadIntegerField(edMaxFreeVortex_);
+        const int freeCount = continuing ? engine_.FreeVortexCount : 0;
+        const double startTime = continuing ? engine_.CurTime : 0;
+        engine_.CheckRunInput(maxFree, freeCount, dt, maxTime, startTime);
+        // A smaller maximum drops the newest free vortices, keeping the oldest: only when asked.
+        if (continuing && engine_.VortexesDroppedBy(maxFree) > 0 &&
+            !dialogs_.Confirm(Text(DroppedVortexesText(freeCount, maxFree) + "\nПродолжить?")))
+            return;
         Redraw();
-        if (continuing) {
-            // A smaller maximum drops the newest free vortices, keeping the oldest.
-            const int maxFree = ReadIntegerField(edMaxFreeVortex_);
-            if (maxFree >= 0 && maxFree < engine_.FreeVortexCount)
-                engine_.FreeVortexCount = maxFree;
-        }
         SetRunState(true);
         if (!continuing) {
             lbTime_->setText(Text(ElapsedTimeText(0)));
             lbVortexCount_->setText(Text(FreeVortexCountText(0)));
         }
-        const double dt = ReadRealField(edDt_);
-        const double maxTime = ReadRealField(edMaxTime_);
-        const int maxFree = ReadIntegerField(edMaxFreeVortex_);
-        if (continuing)
-            engine_.Run(maxFree, engine_.FreeVortexCount, dt, maxTime, engine_.CurTime);
-        else
-            engine_.Run(maxFree, 0, dt, maxTime, 0);
+        engine_.Run(maxFree, freeCount, dt, maxTime, startTime);
     });
     // Also after a failed command: the buttons are left as after a run, never stuck.
     running_ = false;
@@ -232,15 +232,10 @@ void MainWindow::LoadCommand() {
             Redraw();
             lbTime_->setText(Text(ElapsedTimeText(engine_.CurTime)));
             lbVortexCount_->setText(Text(FreeVortexCountText(engine_.FreeVortexCount)));
-            const int64_t wholeSeconds = TruncToInt(engine_.CurTime) + 1;
-            edMaxTime_->setText(Text(numtext::FormatInteger(wholeSeconds)));
-            // A step count beyond the integers is shown as it is, for the run to refuse.
-            const Extended steps =
-                std::nearbyintl(static_cast<Extended>(wholeSeconds) / engine_.Dt);
-            edMaxFreeVortex_->setText(Text(std::fabs(steps) < 9e18L
-                                               ? numtext::FormatInteger(RoundHalfEven(steps))
-                                               : numtext::FormatGeneral(steps)));
-            edDt_->setText(Text(numtext::FormatGeneral(engine_.Dt)));
+            const RunProposal next = engine_.ProposeRun();
+            edMaxTime_->setText(Text(numtext::FormatGeneral(next.MaxTime)));
+            edMaxFreeVortex_->setText(Text(numtext::FormatInteger(next.MaxFree)));
+            edDt_->setText(Text(numtext::FormatGeneral(next.Dt)));
         }
         btnContinue_->setEnabled(true);
     });

@@ -1,6 +1,9 @@
 #include "roomflow/engine/RoomTexts.h"
 
+#include <algorithm>
+
 #include "platform/NumberText.h"
+#include "roomflow/engine/RoomEngine.h"
 
 std::string ElapsedTimeText(double curTime) {
     return "Прошло времени: " + numtext::FormatFixed(curTime, 3, 15) + " сек.";
@@ -12,4 +15,17 @@ std::string FreeVortexCountText(int32_t count) {
 
 std::string AttachedVortexCountText(int32_t count) {
     return "Количество присоединенных вихрей: " + numtext::FormatInteger(count);
+}
+
+std::string MaxFreeVortexTooLargeText(int64_t maxFree) {
+    return "Максимальное количество свободных вихрей " + numtext::FormatInteger(maxFree) +
+           " слишком велико: памяти для такого расчета не хватит (допускается не более " +
+           numtext::FormatInteger(kMaxFreeVortexLimit) + ")";
+}
+
+std::string DroppedVortexesText(int32_t freeCount, int32_t maxFree) {
+    const int64_t kept = std::max<int64_t>(maxFree, 0);
+    return "Свободных вихрей сейчас " + numtext::FormatInteger(freeCount) +
+           ", а максимальное количество " + numtext::FormatInteger(maxFree) + ": при продолжении " +
+           numtext::FormatInteger(freeCount - kept) + " самых новых вихрей будут удалены.";
 }

@@ -17,9 +17,6 @@ constexpr std::string_view kHeader =
 static_assert(kHeader.size() == 67);
 constexpr int32_t kVersion = 1;
 
-/// More free vortices than this in a file is taken for damage rather than a computation.
-constexpr int32_t kMaxStoredFreeVortexes = 10'000'000;
-
 [[noreturn]] void Refuse(const std::string& why) {
     throw VortexFileError(why);
 }
@@ -93,7 +90,10 @@ void RoomEngine::LoadVortexFile(const std::filesystem::path& fileName) {
 
     if (N < 1 || M < 0 || maxFree < 0)
         Refuse("Файл вихревой структуры поврежден: количество вихрей задано некорректно");
-    if (M > maxFree || maxFree > kMaxStoredFreeVortexes)
+    // The same bound as a run's: a larger maximum is refused before anything is sized by it.
+    if (maxFree > kMaxFreeVortexLimit)
+        Refuse("Файл вихревой структуры поврежден: " + MaxFreeVortexTooLargeText(maxFree));
+    if (M > maxFree)
         Refuse("Файл вихревой структуры поврежден: свободных вихрей больше допустимого максимума");
     const uint64_t withoutFlags =
         199 + 88 * static_cast<uint64_t>(N) + 32 * static_cast<uint64_t>(M);
