@@ -21,36 +21,83 @@ void BinaryReader::Skip(size_t count) {
 
 void BinaryReader::Require(size_t count) const {
     if (count > data_.size() - pos_)
-        throw BinaryIOError("Unexpected end of data: " + std::to_string(count) +
-                            " bytes needed at offset " + std::to_string(pos_) + ", " +
-                            std::to_string(data_.size() - pos_) + " left");
+        throw BinaryIOError("Данные короче, чем требуют их поля: нужно " + std::to_string(count) +
+                            " байт со смещения " + std::to_string(pos_) + ", осталось " +
+                            std::to_string(data_.size() - pos_));
 }
 
+std::string FileErrorReason(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "нет прав доступа";
+        case ENOENT:
+            return "нет такого файла или папки";
+        case ENOTDIR:
+            return "часть пути не является папкой";
+        case EISDIR:
+            return "это папка, а не файл";
+        case ENOSPC:
+            return "на диске нет места";
+        case EDQUOT:
+            return "превышена дисковая квота";
+        case EROFS:
+            return "файловая система доступна только для чтения";
+        case ENAMETOOLONG:
+            return "слишком длинное имя файла";
+        case EMFILE:
+        case ENFILE:
+            return "открыто слишком много файлов";
+        case EFBIG:
+            return "файл слишком велик";
+        default:
+            return "ошибка ввода-вывода (код " + std::to_string(error) + ")";
+    }
+}
+
+namespace {
+[[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
+    throw BinaryIOError(std::string(what) + " " + path.string() + ": " + FileErrorReason(error));
+}
+}  // namespace
+
 ByteBuffer ReadWholeFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) Fail("Не удается открыть файл", path, EISDIR);
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw BinaryIOError("Cannot open file " + path.string());
-    ByteBuffer data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw BinaryIOError("Cannot read file " + path.string());
+    if (!in) Fail("Не удается открыть файл", path, errno);
+    ByteBuffer data;
+    try {
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        Fail("Не удается прочитать файл", path, errno ? errno : EIO);
+    }
+    if (in.bad()) Fail("Не удается прочитать файл", path, errno ? errno : EIO);
     return data;
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     namespace fs = std::filesystem;
+    // Every failure names the file the user chose, never the temporary beside it.
+    const char* const cannot = "Не удается записать файл";
     const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::random_device rd;
     const fs::path temp =
         dir / ("." + path.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
     {
+        errno = 0;
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw BinaryIOError("Cannot create file " + temp.string());
+        if (!out) Fail(cannot, path, errno);
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {
+            const int error = errno ? errno : EIO;
             out.close();
             std::error_code ignored;
             fs::remove(temp, ignored);
-            throw BinaryIOError("Cannot write file " + path.string());
+            Fail(cannot, path, error);
         }
     }
     std::error_code ec;
@@ -58,6 +105,6 @@ void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
     if (ec) {
         std::error_code ignored;
         fs::remove(temp, ignored);
-        throw BinaryIOError("Cannot write file " + path.string() + ": " + ec.message());
+        Fail(cannot, path, ec.value());
     }
 }

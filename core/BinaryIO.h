@@ -78,9 +78,15 @@ class BinaryReader {
     size_t pos_ = 0;
 };
 
-/// The whole content of a file; throws BinaryIOError when it cannot be read.
+/// Why a file could not be opened, read or written, for the user: the system error `error`
+/// (an errno value) in words.
+std::string FileErrorReason(int error);
+
+/// The whole content of a file; throws BinaryIOError naming the file and the reason when it
+/// cannot be read (a folder cannot).
 ByteBuffer ReadWholeFile(const std::filesystem::path& path);
 
 /// Writes the bytes to a temporary file beside `path` and renames it over `path`, so that a failed
-/// write never leaves a half-written file where a good one stood. Throws BinaryIOError on failure.
+/// write never leaves a half-written file where a good one stood. Throws BinaryIOError naming
+/// `path` (not the temporary) and the reason on failure.
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);

@@ -18,9 +18,9 @@ class ArithmeticFault : public std::runtime_error {
 
 /// The message of an error box for the raised flags.
 inline std::string FaultText(int flags) {
-    if (flags & FE_DIVBYZERO) return "Floating point division by zero";
-    if (flags & FE_OVERFLOW) return "Floating point overflow";
-    return "Invalid floating point operation";
+    if (flags & FE_DIVBYZERO) return "Деление на ноль при вычислениях";
+    if (flags & FE_OVERFLOW) return "Переполнение при вычислениях";
+    return "Недопустимая операция при вычислениях";
 }
 
 /// Forgets the flags raised before a command.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -546,6 +547,7 @@ void RoomflowAppTest::saveAndLoadThroughFileDialogs() {
     QCOMPARE(dialogs.FileRequests()[0].Filters,
              QStringList{"Расширенные файлы с вихрями (*.evt)|*.evt"});
     QCOMPARE(dialogs.FileRequests()[0].DefaultExtension, QString("evt"));
+    QCOMPARE(dialogs.FileRequests()[0].FileTypes.value("evt"), QString("Файл с вихрями"));
     const QString saved = dir.filePath("run.evt");
     QCOMPARE(QFileInfo(saved).size(), qint64(206 + 88 * 350 + 32 * 35));
 
@@ -557,6 +559,7 @@ void RoomflowAppTest::saveAndLoadThroughFileDialogs() {
     const FileDialogRequest& open = otherDialogs.FileRequests()[0];
     QCOMPARE(open.Title, QString("Загрузить данные"));
     QCOMPARE(open.Filters, QStringList{"Файлы с вихрями (*.vrt,*.evt)|*.vrt; *.evt"});
+    QCOMPARE(open.FileTypes.value("vrt"), QString("Файл с вихрями"));
     QCOMPARE(open.DefaultExtension, QString("evt"));
     QVERIFY(SameState(other.Engine(), window.Engine()));
     QCOMPARE(Text(other, "lbTime"), QString("Прошло времени: 0,025 сек."));
@@ -576,6 +579,32 @@ void RoomflowAppTest::saveAndLoadThroughFileDialogs() {
     QVERIFY(SameState(other.Engine(), window.Engine()));
     // One more step: the time after it, a sum of doubles, lies just above the end time 0,03.
     QCOMPARE(Text(other, "lbTime"), QString("Прошло времени: 0,030 сек."));
+}
+
+void RoomflowAppTest::fileErrorsNameTheUsersFile() {
+    QTemporaryDir dir;
+    ScriptedUserDialogs dialogs;
+    MainWindow window(dialogs);
+    // A save that fails names the file chosen, not the temporary written beside it.
+    dialogs.QueueFileName(dir.filePath("missing/run"));
+    Action(window, "miSave")->trigger();
+    // A file that is refused, and one that cannot be read at all.
+    const QString damaged = dir.filePath("damaged.evt");
+    {
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(300, '\0'));
+    }
+    dialogs.QueueFileName(damaged);
+    Action(window, "miLoad")->trigger();
+    dialogs.QueueFileName(dir.path());
+    Action(window, "miLoad")->trigger();
+    QCOMPARE(dialogs.Texts(Kind::Error),
+             (QStringList{"Не удается записать файл " + dir.filePath("missing/run.evt") +
+                              ": нет такого файла или папки",
+                          damaged + ": Неизвестная версия файла вихревой структуры: 0",
+                          "Не удается открыть файл " + dir.path() + ": это папка, а не файл"}));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1);
 }
 
 void RoomflowAppTest::loadFillsRunFields_data() {

@@ -453,7 +453,12 @@ TEST(RoomRun, ArithmeticFaultEndsTheCommandAndKeepsTheState) {
     // A calculation point on an attached vortex makes the kernel divide zero by zero.
     e.CalcPoints[5].P = e.Vortexes[5].P;
     const ByteBuffer before = Fingerprint(e);
-    EXPECT_THROW(e.Run(1400, e.FreeVortexCount, 0.005, 1, e.CurTime), ArithmeticFault);
+    try {
+        e.Run(1400, e.FreeVortexCount, 0.005, 1, e.CurTime);
+        ADD_FAILURE() << "no fault";
+    } catch (const ArithmeticFault& fault) {
+        EXPECT_STREQ(fault.what(), "Недопустимая операция при вычислениях");
+    }
     EXPECT_FALSE(e.Running());
     EXPECT_TRUE(e.SysMatr.empty());
     EXPECT_EQ(Fingerprint(e), before);

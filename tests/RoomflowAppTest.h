@@ -22,6 +22,7 @@ class RoomflowAppTest : public QObject {
     void zoomPanAndRestoreTheView();
     void flowLinesAndDrawingOptions();
     void saveAndLoadThroughFileDialogs();
+    void fileErrorsNameTheUsersFile();
     void loadFillsRunFields_data();
     void loadFillsRunFields();
     void refusedLoadChangesNothing();

@@ -16,6 +16,7 @@
 #include "roomflow/app/AboutDialog.h"
 #include "roomflow/app/AreaParamsDialog.h"
 #include "roomflow/app/CanvasView.h"
+#include "roomflow/app/FileTypes.h"
 #include "roomflow/app/PulsateParamDialog.h"
 #include "roomflow/app/ViewPulsateDialog.h"
 #include "roomflow/engine/RoomTexts.h"
@@ -225,6 +226,7 @@ void MainWindow::LoadCommand() {
         FileDialogRequest request;
         request.Title = QStringLiteral("Загрузить данные");
         request.Filters = {QStringLiteral("Файлы с вихрями (*.vrt,*.evt)|*.vrt; *.evt")};
+        request.FileTypes = VortexFileTypes();
         request.DefaultExtension = QStringLiteral("evt");
         const QString name = dialogs_.OpenFileName(request);
         if (!name.isEmpty()) {
@@ -246,6 +248,7 @@ void MainWindow::SaveCommand() {
         FileDialogRequest request;
         request.Title = QStringLiteral("Сохранить данные");
         request.Filters = {QStringLiteral("Расширенные файлы с вихрями (*.evt)|*.evt")};
+        request.FileTypes = VortexFileTypes();
         request.DefaultExtension = QStringLiteral("evt");
         const QString name = dialogs_.SaveFileName(request);
         if (!name.isEmpty())

@@ -238,8 +238,7 @@ int CommandFlowLine(const std::vector<std::string>& args, const std::string& in)
 
 int CommandPulsation(const std::string& file, int point, bool csv) {
     const PulsationRecord rec = ReadPulsationFile(file);
-    if (rec.Points.empty()) throw std::runtime_error("the pulsation file holds no point");
-    if (rec.Samples == 0) throw std::runtime_error("the pulsation file holds no sample");
+    RequireSamples(rec, file);
     if (point < 1 || point > static_cast<int>(rec.Points.size()))
         throw UsageError("--point must lie in 1 … " + std::to_string(rec.Points.size()));
     const PulsationStats stats = ComputePulsationStats(rec, point - 1);

@@ -212,6 +212,8 @@ class RoomEngine {
     static int BreakRecordOfRib(int rib);
 
   private:
+    /// LoadVortexFile on the file's bytes; refusals throw VortexFileError without the file name.
+    void LoadVortexData(std::span<const uint8_t> bytes);
     void TakePulsationSample();
     void WritePulsationFile() const;
     /// Ends the command when a floating-point fault was raised since the last check, putting back

@@ -24,23 +24,28 @@ ByteBuffer EncodePulsationFile(double t0, double dt, const TRealPointArray& poin
 }
 
 PulsationRecord DecodePulsationFile(std::span<const uint8_t> bytes) {
+    const std::string damaged = "Файл пульсаций поврежден: ";
+    if (bytes.size() < PulsationFileSize(0, 0))
+        throw BinaryIOError(damaged + "он короче своего заголовка");
     BinaryReader r(bytes);
     PulsationRecord rec;
     rec.T0 = r.ReadDouble();
     rec.Dt = r.ReadDouble();
     const int32_t points = r.ReadInt32();
-    if (points < 0) throw BinaryIOError("Pulsation file is damaged: negative number of points");
+    if (points < 0)
+        throw BinaryIOError(damaged + "количество точек отрицательно (" + std::to_string(points) +
+                            ")");
     if (bytes.size() < PulsationFileSize(points, 0))
-        throw BinaryIOError("Pulsation file is too short for its " + std::to_string(points) +
-                            " points");
+        throw BinaryIOError(damaged + "он короче, чем требуют его точки (" +
+                            std::to_string(points) + ")");
     rec.Points.resize(points);
     for (TRealPoint& p : rec.Points)
         p = ReadRealPoint(r);
     rec.Samples = r.ReadInt32();
     if (rec.Samples < 0 || PulsationFileSize(points, rec.Samples) != bytes.size())
-        throw BinaryIOError("Pulsation file is damaged: its length does not match " +
-                            std::to_string(points) + " points of " + std::to_string(rec.Samples) +
-                            " samples");
+        throw BinaryIOError(damaged + "его длина (" + std::to_string(bytes.size()) +
+                            " байт) не соответствует количеству точек (" + std::to_string(points) +
+                            ") и отсчетов (" + std::to_string(rec.Samples) + ")");
     for (TRealMatr* table : {&rec.U, &rec.V}) {
         table->assign(points, TRealArray(rec.Samples));
         for (TRealArray& row : *table)
@@ -51,7 +56,19 @@ PulsationRecord DecodePulsationFile(std::span<const uint8_t> bytes) {
 }
 
 PulsationRecord ReadPulsationFile(const std::filesystem::path& path) {
-    return DecodePulsationFile(ReadWholeFile(path));
+    const ByteBuffer bytes = ReadWholeFile(path);
+    try {
+        return DecodePulsationFile(bytes);
+    } catch (const BinaryIOError& e) {
+        throw BinaryIOError(path.string() + ": " + e.what());
+    }
+}
+
+void RequireSamples(const PulsationRecord& record, const std::filesystem::path& path) {
+    if (record.Points.empty())
+        throw BinaryIOError(path.string() + ": В файле пульсаций нет ни одной точки");
+    if (record.Samples <= 0)
+        throw BinaryIOError(path.string() + ": В файле пульсаций нет ни одного отсчета");
 }
 
 namespace {

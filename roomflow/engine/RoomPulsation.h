@@ -28,9 +28,13 @@ inline uint64_t PulsationFileSize(uint64_t points, uint64_t samples) {
 ByteBuffer EncodePulsationFile(double t0, double dt, const TRealPointArray& points, int32_t samples,
                                const TRealMatr& u, const TRealMatr& v);
 
-/// Reads a pulsation file; a file whose length does not match its counts throws BinaryIOError.
+/// Reads a pulsation file; a file whose length does not match its counts throws BinaryIOError
+/// whose message names the file.
 PulsationRecord ReadPulsationFile(const std::filesystem::path& path);
 PulsationRecord DecodePulsationFile(std::span<const uint8_t> bytes);
+/// Throws BinaryIOError naming the file when the record has no point or no sample: there is no
+/// mean to show (a run without steps writes such a file).
+void RequireSamples(const PulsationRecord& record, const std::filesystem::path& path);
 
 /// Mean and root-mean-square fluctuation of both components at one point.
 struct PulsationStats {

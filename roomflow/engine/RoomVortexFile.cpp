@@ -64,6 +64,18 @@ void RoomEngine::SaveVortexFile(const std::filesystem::path& fileName) const {
 void RoomEngine::LoadVortexFile(const std::filesystem::path& fileName) {
     if (running_) throw std::logic_error("a vortex file cannot be loaded during a run");
     const ByteBuffer bytes = ReadWholeFile(fileName);
+    // Every refusal names the file the user chose.
+    try {
+        LoadVortexData(bytes);
+    } catch (const VortexFileError& e) {
+        throw VortexFileError(fileName.string() + ": " + e.what());
+    } catch (const BinaryIOError& e) {
+        throw VortexFileError(fileName.string() +
+                              ": Файл вихревой структуры поврежден: " + e.what());
+    }
+}
+
+void RoomEngine::LoadVortexData(std::span<const uint8_t> bytes) {
     const std::string tooShort =
         "Файл вихревой структуры поврежден: он короче, чем требуют его поля";
     if (bytes.size() < 199) Refuse(tooShort);
