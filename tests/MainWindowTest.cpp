@@ -102,8 +102,10 @@ void RoomflowAppTest::mainWindowInitialState() {
     MainWindow window(dialogs);
     window.show();
     QCOMPARE(window.windowTitle(), QString("Тарус-КИРС. Комната Тавек"));
-    QCOMPARE(window.minimumSize(), window.maximumSize());
-    QVERIFY(window.width() >= 955);
+    // Resizable, with the fixed layout as its least size.
+    QVERIFY(window.maximumWidth() > 4000 && window.maximumHeight() > 4000);
+    QVERIFY(window.minimumWidth() >= 955);
+    QCOMPARE(window.size(), window.minimumSize());
 
     const std::pair<const char*, const char*> texts[] = {
         {"edMaxFreeVortex", "1400"},
@@ -142,33 +144,52 @@ void RoomflowAppTest::mainWindowInitialState() {
     QCOMPARE(groups, (QStringList{" Параметры движения вихрей:  ", " Моделирование: ",
                                   " Построение линии тока: ", " Рисунок: "}));
 
-    // The menu, in order ("-" for a separator).
+    // The menu, in order ("-" for a separator), with the keyboard mnemonics ('&'), each letter
+    // used once in the menu bar and once within each menu.
     QStringList menu;
+    QStringList topLetters;
     for (QAction* top : window.menuBar()->actions()) {
         menu << top->text() + ":";
-        for (QAction* item : top->menu()->actions())
+        topLetters << top->text().section('&', 1).left(1).toLower();
+        QStringList letters;
+        for (QAction* item : top->menu()->actions()) {
             menu << (item->isSeparator() ? QString("-") : item->objectName() + " " + item->text());
+            if (!item->isSeparator()) letters << item->text().section('&', 1).left(1).toLower();
+        }
+        QCOMPARE(letters.removeDuplicates(), 0);
+        QVERIFY(!letters.contains(""));
     }
-    QCOMPARE(menu, (QStringList{"Данные:", "miLoad Загрузить", "miSave Сохранить", "-",
-                                "N2 Инфомация", "-", "N5 Выход", "Графики:", "N14 Пульсации",
-                                "Параметры:", "N12 Конфигурация области", "N9 Пульсации",
-                                "Справка:", "N7 О программе"}));
-    for (const char* tool : {"tbZoomIn", "tbZoomOut", "tbRestorePosition"})
+    QCOMPARE(topLetters.removeDuplicates(), 0);
+    QCOMPARE(menu, (QStringList{"&Данные:", "miLoad &Загрузить", "miSave &Сохранить", "-",
+                                "N2 &Инфомация", "-", "N5 В&ыход", "&Вид:", "tbZoomIn &Увеличить",
+                                "tbZoomOut У&меньшить", "tbRestorePosition &Исходное положение",
+                                "tbFitRoom &Вписать", "&Графики:", "N14 &Пульсации",
+                                "&Параметры:", "N12 &Конфигурация области", "N9 &Пульсации",
+                                "&Справка:", "N7 &О программе"}));
+    for (const char* tool : {"tbZoomIn", "tbZoomOut", "tbRestorePosition", "tbFitRoom"})
         QVERIFY2(Action(window, tool), tool);
 
     // The picture shows the room built from the initial parameters.
     auto* paintBox = Child<QWidget>(window, "PaintBox1");
-    QCOMPARE(paintBox->size(), QSize(690, 409));
-    // The drawing area lies wholly inside the fixed window, whatever the font makes of the rest.
-    QVERIFY(window.rect().contains(paintBox->mapTo(&window, QPoint(689, 408))));
+    // At least 690 x 409: the least window gives it the height that the controls beside it take
+    // in the platform's font. The origin starts 20 pixels above its bottom.
+    QCOMPARE(paintBox->width(), 690);
+    QVERIFY(paintBox->height() >= 409);
+    // The drawing area lies wholly inside the window, whatever the font makes of the rest.
+    QVERIFY(window.rect().contains(
+        paintBox->mapTo(&window, QPoint(paintBox->width() - 1, paintBox->height() - 1))));
     QCOMPARE(paintBox->cursor().shape(), Qt::PointingHandCursor);
     const QtCanvas& picture = window.Picture();
-    QCOMPARE(picture.Width(), 690);
-    QCOMPARE(picture.PixelAt(0, 0), kBlack);            // frame
-    QCOMPARE(picture.PixelAt(100, 389), kBlack);        // floor
-    QCOMPARE(picture.PixelAt(300, 389 - 360), kBlack);  // ceiling at 3 m
-    QCOMPARE(picture.PixelAt(640, 389 - 240), kNavy);   // exhaust, dotted, from 2 m
-    QCOMPARE(picture.PixelAt(640, 389 - 241), kWhite);
+    QCOMPARE(QSize(picture.Width(), picture.Height()), paintBox->size());
+    const int oy = picture.Height() - 20;
+    QCOMPARE(window.View().OriginY, oy);
+    QCOMPARE(window.View().OriginX, 40);
+    QCOMPARE(window.View().Scale, 120.0);
+    QCOMPARE(picture.PixelAt(0, 0), kBlack);           // frame
+    QCOMPARE(picture.PixelAt(100, oy), kBlack);        // floor
+    QCOMPARE(picture.PixelAt(300, oy - 360), kBlack);  // ceiling at 3 m
+    QCOMPARE(picture.PixelAt(640, oy - 240), kNavy);   // exhaust, dotted, from 2 m
+    QCOMPARE(picture.PixelAt(640, oy - 241), kWhite);
     QCOMPARE(Text(window, "StatusPanel"), QString("Количество присоединенных вихрей: 350"));
     QCOMPARE(window.Engine().FixedVortexCount, 350);
     for (const TBreakPoint& b : window.Engine().BreakPoints)
@@ -455,14 +476,15 @@ void RoomflowAppTest::zoomPanAndRestoreTheView() {
     MainWindow window(dialogs);
     window.show();
     const QtCanvas& picture = window.Picture();
+    const int oy = window.View().OriginY;
     QCOMPARE(picture.PixelAt(640, 300), kBlack);  // right wall at 5 m
 
     Action(window, "tbZoomIn")->trigger();
     QCOMPARE(window.View().Scale, static_cast<double>(120 * 1.1L));
     QCOMPARE(window.View().OriginX, 40);
-    QCOMPARE(window.View().OriginY, 389);
+    QCOMPARE(window.View().OriginY, oy);
     QCOMPARE(picture.PixelAt(640, 300), kWhite);  // the wall moved to column 700
-    QCOMPARE(picture.PixelAt(100, 389), kBlack);  // the origin stays
+    QCOMPARE(picture.PixelAt(100, oy), kBlack);   // the origin stays
     Action(window, "tbZoomOut")->trigger();
     QVERIFY(qAbs(window.View().Scale - 120) < 1e-12);
     QCOMPARE(picture.PixelAt(640, 300), kBlack);
@@ -473,7 +495,7 @@ void RoomflowAppTest::zoomPanAndRestoreTheView() {
     SendMouse(paintBox, QEvent::MouseMove, {130, 90}, Qt::NoButton, Qt::RightButton);
     SendMouse(paintBox, QEvent::MouseMove, {135, 80}, Qt::NoButton, Qt::RightButton);
     QCOMPARE(window.View().OriginX, 75);
-    QCOMPARE(window.View().OriginY, 369);
+    QCOMPARE(window.View().OriginY, oy - 20);
     QCOMPARE(picture.PixelAt(675, 300), kBlack);  // the right wall moved along
     SendMouse(paintBox, QEvent::MouseButtonRelease, {135, 80}, Qt::RightButton, Qt::NoButton);
     SendMouse(paintBox, QEvent::MouseMove, {200, 200}, Qt::NoButton, Qt::NoButton);
@@ -482,14 +504,65 @@ void RoomflowAppTest::zoomPanAndRestoreTheView() {
     SendMouse(paintBox, QEvent::MouseMove, {5, 12}, Qt::NoButton, Qt::MiddleButton);
     SendMouse(paintBox, QEvent::MouseButtonRelease, {5, 12}, Qt::MiddleButton, Qt::NoButton);
     QCOMPARE(window.View().OriginX, 70);
-    QCOMPARE(window.View().OriginY, 371);
+    QCOMPARE(window.View().OriginY, oy - 18);
 
     Action(window, "tbZoomIn")->trigger();
     Action(window, "tbRestorePosition")->trigger();
     QCOMPARE(window.View().Scale, 120.0);
     QCOMPARE(window.View().OriginX, 40);
-    QCOMPARE(window.View().OriginY, 389);
+    QCOMPARE(window.View().OriginY, oy);
     QCOMPARE(picture.PixelAt(640, 300), kBlack);
+}
+
+void RoomflowAppTest::pictureGrowsWithTheWindow() {
+    ScriptedUserDialogs dialogs;
+    MainWindow window(dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* paintBox = Child<QWidget>(window, "PaintBox1");
+    const QtCanvas& picture = window.Picture();
+    const QSize least = paintBox->size();
+    const int oy = window.View().OriginY;
+
+    // Larger: the picture grows at its right and bottom, the view keeps its scale and origin.
+    window.resize(1600, 1000);
+    QTRY_VERIFY(paintBox->width() > 690 + 500 && paintBox->height() > 409 + 400);
+    QCOMPARE(QSize(picture.Width(), picture.Height()), paintBox->size());
+    QCOMPARE(window.View().Scale, 120.0);
+    QCOMPARE(window.View().OriginX, 40);
+    QCOMPARE(window.View().OriginY, oy);
+    QCOMPARE(picture.PixelAt(100, oy), kBlack);                 // the floor where it was
+    QCOMPARE(picture.PixelAt(picture.Width() - 1, 0), kBlack);  // the frame at the new edges
+    QCOMPARE(picture.PixelAt(picture.Width() - 1, picture.Height() - 1), kBlack);
+    QCOMPARE(picture.PixelAt(picture.Width() - 2, picture.Height() - 2), kWhite);
+
+    // "Вписать": the whole room as large as it fits, centred within the tick label margins.
+    const QSize grown = paintBox->size();
+    Action(window, "tbFitRoom")->trigger();
+    const RoomView fit = window.View();
+    QCOMPARE(paintBox->size(), grown);
+    const double across = picture.Width() - 60.0, up = picture.Height() - 40.0;
+    QCOMPARE(fit.Scale, std::min(across / 5, up / 3));
+    const int right = fit.OriginX + static_cast<int>(std::lround(5 * fit.Scale));
+    const int top = fit.OriginY - static_cast<int>(std::lround(3 * fit.Scale));
+    QVERIFY(fit.OriginX >= 40 && right <= picture.Width() - 20);
+    QVERIFY(top >= 20 && fit.OriginY <= picture.Height() - 20);
+    QVERIFY(std::abs((fit.OriginX - 40) - (picture.Width() - 20 - right)) <= 1);
+    QVERIFY(std::abs((top - 20) - (picture.Height() - 20 - fit.OriginY)) <= 1);
+    QCOMPARE(picture.PixelAt((fit.OriginX + right) / 2, top), kBlack);          // ceiling
+    QCOMPARE(picture.PixelAt((fit.OriginX + right) / 2, fit.OriginY), kBlack);  // floor
+
+    // "Исходное положение" as at start-up, the origin 20 pixels above the picture's bottom.
+    Action(window, "tbRestorePosition")->trigger();
+    QCOMPARE(window.View().Scale, 120.0);
+    QCOMPARE(window.View().OriginX, 40);
+    QCOMPARE(window.View().OriginY, picture.Height() - 20);
+
+    // Never smaller than the fixed layout: the picture keeps at least 690 x 409.
+    window.resize(300, 200);
+    QTRY_COMPARE(window.size(), window.minimumSize());
+    QCOMPARE(paintBox->size(), least);
+    QCOMPARE(QSize(picture.Width(), picture.Height()), least);
 }
 
 void RoomflowAppTest::flowLinesAndDrawingOptions() {

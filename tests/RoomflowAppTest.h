@@ -20,6 +20,7 @@ class RoomflowAppTest : public QObject {
     void noSecondRunInsideARun();
     void closingDuringARunClosesAfterItsStep();
     void zoomPanAndRestoreTheView();
+    void pictureGrowsWithTheWindow();
     void flowLinesAndDrawingOptions();
     void saveAndLoadThroughFileDialogs();
     void fileErrorsNameTheUsersFile();

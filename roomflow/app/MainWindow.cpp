@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -41,17 +42,20 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
       scene_(std::make_unique<RoomScene>(engine_)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Тарус-КИРС. Комната Тавек"));
-    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
     engine_.Observer = this;
     engine_.Reporter = &reporter_;
     BuildControls();
     BuildMenu();
-    // The client area is 955 x 516 below the menu, or what the controls need in the font of the
-    // platform when that is more; the drawing area always keeps its full size.
+    // At least a client area of 955 x 516 below the menu, or what the controls need in the font
+    // of the platform when that is more; the drawing area has at least 690 x 409 pixels and takes
+    // whatever the window grows by.
+    ensurePolished();  // the style's fonts and margins, as the window will be shown
     const QSize needed = sizeHint();
-    setFixedSize(std::max(955, needed.width()),
-                 std::max(516 + menuBar()->sizeHint().height(), needed.height()));
+    const QSize least(std::max(955, needed.width()),
+                      std::max(516 + menuBar()->sizeHint().height(), needed.height()));
+    setMinimumSize(least);
+    resize(least);
+    originY_ = canvas_.Height() - kInitialOriginAboveBottom;
 
     // The other windows of the program, in the order the program creates them.
     about_ = new AboutDialog(this);
@@ -157,6 +161,17 @@ void MainWindow::AfterStep() {
     QCoreApplication::processEvents();
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownBefore_) return;
+    shownBefore_ = true;
+    // The layout has given the drawing area its size in the platform's font (at least
+    // 690 x 409): the initial origin lies 20 pixels above its bottom. From here on a resize keeps
+    // the view.
+    originY_ = canvas_.Height() - kInitialOriginAboveBottom;
+    Redraw();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (running_) {
         // The run ends after its current step and the window closes then.
@@ -183,7 +198,22 @@ void MainWindow::ZoomOut() {
 void MainWindow::RestorePosition() {
     scale_ = kInitialScale;
     originX_ = kInitialOriginX;
-    originY_ = kInitialOriginY;
+    originY_ = canvas_.Height() - kInitialOriginAboveBottom;
+    Redraw();
+}
+
+void MainWindow::FitRoom() {
+    const RoomView fit = FitRoomView(engine_, canvas_.Width(), canvas_.Height());
+    scale_ = fit.Scale;
+    originX_ = fit.OriginX;
+    originY_ = fit.OriginY;
+    Redraw();
+}
+
+void MainWindow::PictureResized(QSize size) {
+    if (size.width() == canvas_.Width() && size.height() == canvas_.Height()) return;
+    // The picture grows or shrinks at its right and bottom edges; scale and origin stay.
+    canvas_.Resize(size.width(), size.height());
     Redraw();
 }
 
