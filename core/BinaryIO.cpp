@@ -61,15 +61,32 @@ namespace {
 }
 }  // namespace
 
-ByteBuffer ReadWholeFile(const std::filesystem::path& path) {
+ByteBuffer ReadWholeFile(const std::filesystem::path& path, uint64_t maxBytes) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) Fail("Не удается открыть файл", path, EISDIR);
+    auto tooLarge = [&] {
+        throw BinaryIOError("Файл " + path.string() + " слишком велик (больше " +
+                            std::to_string(maxBytes >> 20) + " МБ)");
+    };
+    // A regular file's length is known before anything is read.
+    const uint64_t length =
+        std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+    if (!ec && length > maxBytes) tooLarge();
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) Fail("Не удается открыть файл", path, errno);
     ByteBuffer data;
+    data.reserve(length);
     try {
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // In pieces, so that a device without an end is read no further than the bound.
+        constexpr size_t kPiece = size_t{1} << 20;
+        while (in) {
+            const size_t at = data.size();
+            data.resize(at + kPiece);
+            in.read(reinterpret_cast<char*>(data.data() + at), kPiece);
+            data.resize(at + static_cast<size_t>(in.gcount()));
+            if (data.size() > maxBytes) tooLarge();
+        }
     } catch (const std::ios_base::failure&) {
         Fail("Не удается прочитать файл", path, errno ? errno : EIO);
     }

@@ -82,9 +82,14 @@ class BinaryReader {
 /// (an errno value) in words.
 std::string FileErrorReason(int error);
 
+/// The largest file the loaders read, bytes: more than any file of the programs reasonably holds,
+/// and what a desktop can still take into memory beside what the loaded data then needs.
+inline constexpr uint64_t kMaxReadFileBytes = uint64_t{512} << 20;
+
 /// The whole content of a file; throws BinaryIOError naming the file and the reason when it
-/// cannot be read (a folder cannot).
-ByteBuffer ReadWholeFile(const std::filesystem::path& path);
+/// cannot be read (a folder cannot) or holds more than maxBytes (an endless device such as
+/// /dev/zero is read no further than that).
+ByteBuffer ReadWholeFile(const std::filesystem::path& path, uint64_t maxBytes = kMaxReadFileBytes);
 
 /// Writes the bytes to a temporary file beside `path` and renames it over `path`, so that a failed
 /// write never leaves a half-written file where a good one stood. Throws BinaryIOError naming

@@ -283,11 +283,19 @@ void RoomflowAppTest::viewerRefusesUnusableFiles_data() {
     lying[16] = '\xff';
     lying[17] = lying[18] = lying[19] = '\xff';
     QTest::newRow("negative point count")
-        << lying << QString("%1: Файл пульсаций поврежден: количество точек отрицательно (-1)");
+        << lying << QString("%1: Файл пульсаций поврежден: недопустимое значение поля P (-1)");
+    TRealMatr huge{{1e308, 1e308}}, zero{{0, 0}};
+    const ByteBuffer overflowing = EncodePulsationFile(0, 0.005, {{1, 1}}, 2, huge, zero);
+    QTest::newRow("sums that overflow")
+        << QByteArray(reinterpret_cast<const char*>(overflowing.data()),
+                      static_cast<qsizetype>(overflowing.size()))
+        << QString("%1: Переполнение при вычислениях");
     const ByteBuffer noPoint = EncodePulsationFile(0, 0.005, {}, 3, {}, {});
     QTest::newRow("no point") << QByteArray(reinterpret_cast<const char*>(noPoint.data()),
                                             static_cast<qsizetype>(noPoint.size()))
-                              << QString("%1: В файле пульсаций нет ни одной точки");
+                              << QString(
+                                     "%1: Файл пульсаций поврежден: недопустимое значение "
+                                     "поля P (0)");
     const ByteBuffer noSample = EncodePulsationFile(0, 0.005, {{1, 1}}, 0, {{}}, {{}});
     QTest::newRow("no sample") << QByteArray(reinterpret_cast<const char*>(noSample.data()),
                                              static_cast<qsizetype>(noSample.size()))

@@ -156,6 +156,72 @@ TEST_F(RoomFiles, DamagedFilesAreRefusedAndChangeNothing) {
     EXPECT_THROW(target.LoadVortexFile(Path("missing.evt")), BinaryIOError);
 }
 
+TEST_F(RoomFiles, OnlyWhatTheProgramWritesIsLoaded) {
+    RoomEngine source;
+    source.BuildArea();
+    source.Run(1400, 0, 0.005, 0.02, 0);  // 35 free vortices
+    source.SaveVortexFile(Path("good.evt"));
+    const ByteBuffer good = ReadWholeFile(Path("good.evt"));
+    const size_t vortexStart = 195 + 56 * 350;
+    auto putExtended = [](ByteBuffer& b, size_t offset, Extended value) {
+        std::memcpy(&b[offset], &value, 10);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ByteBuffer&)> damage;
+        const char* field;  ///< what the message names
+    };
+    const Case cases[] = {
+        {"room width infinite", [](ByteBuffer& b) { PutDouble(b, 79, INFINITY); },
+         "поля RoomWidth (INF)"},
+        {"room height beyond the dialog's range", [](ByteBuffer& b) { PutDouble(b, 71, 11); },
+         "поля RoomHeight (11)"},
+        {"inflow speed of 10^308", [](ByteBuffer& b) { PutDouble(b, 179, 1e308); },
+         "поля InflowSpeed"},
+        {"negative time", [](ByteBuffer& b) { PutDouble(b, 147, -1e17); }, "поля CurTime"},
+        {"time that a step does not advance", [](ByteBuffer& b) { PutDouble(b, 147, 1e17); },
+         "поля CurTime (1E17)"},
+        {"maximum beyond the bound", [](ByteBuffer& b) { PutInt32(b, 163, 10'000'000); },
+         "Максимальное количество свободных вихрей 10000000 слишком велико"},
+        {"calculation point moved", [&](ByteBuffer& b) { putExtended(b, 195 + 56 * 3, 0.5L); },
+         "CalcPoints[3]"},
+        {"normal speed of 10^308", [](ByteBuffer& b) { PutDouble(b, 195 + 56 * 117 + 48, 1e308); },
+         "CalcPoints[117]"},
+        {"attached vortex moved", [&](ByteBuffer& b) { putExtended(b, vortexStart + 32 * 9, 2); },
+         "Vortexes[9]"},
+        {"free vortex out of reach",
+         [&](ByteBuffer& b) { putExtended(b, vortexStart + 32 * 360, 1e300L); },
+         "поля Vortexes[360].P.X (1E300)"},
+        {"free vortex beyond the doubles",
+         [&](ByteBuffer& b) { putExtended(b, vortexStart + 32 * 361 + 10, -1e4000L); },
+         "поля Vortexes[361].P.Y"},
+        {"circulation of 10^308",
+         [vortexStart](ByteBuffer& b) { PutDouble(b, vortexStart + 32 * 7 + 24, 1e308); },
+         "поля Vortexes[7].Gamma"},
+        {"separation flag 2", [](ByteBuffer& b) { b[b.size() - 7] = 2; }, "поля Enabled[0] (2)"},
+    };
+    RoomEngine target;
+    target.BuildArea();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteBuffer damaged = good;
+        c.damage(damaged);
+        Write(Path("damaged.evt"), damaged);
+        try {
+            target.LoadVortexFile(Path("damaged.evt"));
+            ADD_FAILURE() << "accepted";
+        } catch (const VortexFileError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.find(Path("damaged.evt").string() + ": "), 0u) << message;
+            EXPECT_NE(message.find(c.field), std::string::npos) << message;
+        }
+        EXPECT_EQ(target.FreeVortexCount, 0);
+    }
+    // The good file itself loads.
+    target.LoadVortexFile(Path("good.evt"));
+    EXPECT_EQ(target.FreeVortexCount, 35);
+}
+
 TEST_F(RoomFiles, PulsationFileRoundTripAndDamage) {
     const TRealPointArray points = {{1, 2}, {0.5L, 0.25L}};
     TRealMatr u = {{1, 2, 3, 99}, {4, 5, 6, 99}}, v = {{-1, 0, 1, 99}, {7, 7, 7, 99}};
@@ -189,4 +255,68 @@ TEST_F(RoomFiles, PulsationFileRoundTripAndDamage) {
     ByteBuffer lying = bytes;
     PutInt32(lying, 16, 1'000'000'000);  // a point count far beyond the length
     EXPECT_THROW(DecodePulsationFile(lying), BinaryIOError);
+}
+
+TEST_F(RoomFiles, PulsationFileOnlyAsARunWritesIt) {
+    // One point (1; 2), three samples: U at 48, 58, 68, V after them.
+    TRealMatr u = {{1, 2, 3}}, v = {{-1, 0, 1}};
+    const ByteBuffer good = EncodePulsationFile(0.5, 0.005, {{1, 2}}, 3, u, v);
+    auto putExtended = [](ByteBuffer& b, size_t offset, Extended value) {
+        std::memcpy(&b[offset], &value, 10);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ByteBuffer&)> damage;
+        const char* field;  ///< what the message names
+    };
+    const Case cases[] = {
+        {"no point but 10^8 samples",
+         [](ByteBuffer& b) {
+             b.resize(24);
+             PutInt32(b, 16, 0);
+             PutInt32(b, 20, 100'000'000);
+         },
+         "поля P (0)"},
+        {"more points than a run records", [](ByteBuffer& b) { PutInt32(b, 16, 101); },
+         "поля P (101)"},
+        {"start time NaN", [](ByteBuffer& b) { PutDouble(b, 0, std::nan("")); }, "поля t0"},
+        {"start time negative", [](ByteBuffer& b) { PutDouble(b, 0, -1e17); }, "поля t0"},
+        {"start time that a step does not advance", [](ByteBuffer& b) { PutDouble(b, 0, 1e17); },
+         "поля t0 (1E17)"},
+        {"step zero", [](ByteBuffer& b) { PutDouble(b, 8, 0); }, "поля Dt (0)"},
+        {"step infinite", [](ByteBuffer& b) { PutDouble(b, 8, INFINITY); }, "поля Dt"},
+        {"point NaN", [&](ByteBuffer& b) { putExtended(b, 30, NAN); }, "поля точка 1"},
+        {"sample beyond the doubles", [&](ByteBuffer& b) { putExtended(b, 58, 1e4000L); },
+         "поля U[1][1]"},
+        {"sample infinite", [&](ByteBuffer& b) { putExtended(b, 88, -INFINITY); }, "поля V[1][1]"},
+        {"sample that is no double", [&](ByteBuffer& b) { putExtended(b, 48, 0.1L); },
+         "поля U[1][0]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteBuffer damaged = good;
+        c.damage(damaged);
+        try {
+            DecodePulsationFile(damaged);
+            ADD_FAILURE() << "accepted";
+        } catch (const BinaryIOError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+        }
+    }
+
+    // Samples whose sums overflow end the statistics with a fault instead of infinities.
+    TRealMatr huge = {{1e308, 1e308}}, zero = {{0, 0}};
+    const PulsationRecord overflowing =
+        DecodePulsationFile(EncodePulsationFile(0, 0.005, {{1, 1}}, 2, huge, zero));
+    EXPECT_THROW(ComputePulsationStats(overflowing, 0), ArithmeticFault);
+
+    // A file is read no further than the loaders' bound: an endless device is refused.
+    RoomEngine e;
+    e.BuildArea();
+    try {
+        e.LoadVortexFile("/dev/zero");
+        ADD_FAILURE() << "accepted";
+    } catch (const BinaryIOError& error) {
+        EXPECT_NE(std::string(error.what()).find("слишком велик"), std::string::npos);
+    }
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/FaultFlags.h"
 #include "platform/NumberFields.h"
 #include "roomflow/app/AxisScale.h"
 #include "roomflow/app/FileTypes.h"
@@ -112,6 +113,13 @@ void ViewPulsateDialog::LoadFile(const QString& fileName) {
     PulsationRecord record = ReadPulsationFile(path);
     // The viewer shows one point's mean over its samples: without either there is nothing.
     RequireSamples(record, path);
+    // Samples whose sums overflow are refused now, not when their point is chosen.
+    try {
+        for (size_t k = 0; k < record.Points.size(); ++k)
+            ComputePulsationStats(record, static_cast<int>(k));
+    } catch (const ArithmeticFault& fault) {
+        throw ArithmeticFault(path.string() + ": " + fault.what());
+    }
     record_ = std::move(record);
     const QSignalBlocker blocker(lbPoints_);
     lbPoints_->clear();

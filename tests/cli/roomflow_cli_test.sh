@@ -91,6 +91,17 @@ check "bad mask exits 2" status_is $st 2
 "$cli" flowline 1 1 0 1 >/dev/null 2>&1; st=$?
 check "zero flow line step exits 2" status_is $st 2
 
+# Pulsation files only as a run writes them: a fault is an error, never NaN in the output.
+cp p.pls nan.pls
+printf '\x00\x00\x00\x00\x00\x00\xf8\x7f' | dd of=nan.pls bs=1 seek=0 conv=notrunc status=none
+out=$("$cli" pulsation nan.pls 2>err.txt); st=$?
+check "pulsation file with a NaN start exits 1" status_is $st 1
+check "pulsation file with a NaN start names the field" contains "$(cat err.txt)" "поля t0"
+check "pulsation file with a NaN start prints nothing" status_is "$out" ""
+"$cli" info --in /dev/zero >/dev/null 2>err.txt; st=$?
+check "endless input exits 1" status_is $st 1
+check "endless input is too large" contains "$(cat err.txt)" "/dev/zero слишком велик"
+
 head -c 300 short.evt > cut.evt
 "$cli" info --in cut.evt >/dev/null 2>err.txt; st=$?
 check "damaged file exits 1" status_is $st 1
