@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -23,6 +24,7 @@
 #include "RoomflowAppTestSupport.h"
 #include "TestSupport.h"
 #include "platform/FileNameEdit.h"
+#include "platform/QtUserDialogs.h"
 #include "platform/ScriptedUserDialogs.h"
 #include "roomflow/app/AboutDialog.h"
 #include "roomflow/app/AreaParamsDialog.h"
@@ -270,6 +272,44 @@ void RoomflowAppTest::flagsRaisedBetweenStepsDoNotEndTheRun() {
     QCOMPARE(Text(window, "lbTime"), QString("Прошло времени: 0,025 сек."));
     RoomEngine reference;
     reference.Run(1400, 0, 0.005, 0.02, 0);
+    QVERIFY(SameState(window.Engine(), reference));
+}
+
+void RoomflowAppTest::saveDialogCancelledDuringARun() {
+    // The real file dialog of the window system, opened and cancelled between two steps.
+    QtUserDialogs dialogs;
+    MainWindow window(dialogs);
+    dialogs = QtUserDialogs(&window);
+    window.show();
+    SetText(window, "edMaxTime", "0,05");
+    bool answered = false;
+    QString title;
+    AtFirstStep([&] {
+        answered = AnswerModal([&] { Action(window, "miSave")->trigger(); },
+                               [&](QWidget* modal) {
+                                   title = modal->windowTitle();
+                                   qobject_cast<QDialog*>(modal)->reject();
+                               });
+    });
+    // Any box that comes up afterwards (an error that ended the run) is noted and closed.
+    QStringList boxes;
+    QTimer guard;
+    guard.setInterval(20);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    guard.start();
+    Button(window, "btnStart")->click();
+    guard.stop();
+    QVERIFY(answered);
+    QCOMPARE(title, QString("Сохранить данные"));
+    QCOMPARE(boxes, QStringList{});
+    QCOMPARE(Text(window, "lbTime"), QString("Прошло времени: 0,055 сек."));
+    RoomEngine reference;
+    reference.Run(1400, 0, 0.005, 0.05, 0);
     QVERIFY(SameState(window.Engine(), reference));
 }
 

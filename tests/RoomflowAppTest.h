@@ -12,6 +12,7 @@ class RoomflowAppTest : public QObject {
     void startRunUpdatesLabelsAndButtons();
     void stopThenContinueMatchesOneRun();
     void flagsRaisedBetweenStepsDoNotEndTheRun();
+    void saveDialogCancelledDuringARun();
     void continueKeepsTheOldestVortices();
     void refusedRunChangesNothing_data();
     void refusedRunChangesNothing();
