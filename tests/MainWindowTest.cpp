@@ -90,6 +90,13 @@ bool SameState(const RoomEngine& a, const RoomEngine& b) {
     return true;
 }
 
+/// The window's engine holds what a plain run from 0 to maxTime with the initial fields leaves.
+bool EndedAsAnUndisturbedRun(MainWindow& window, double maxTime) {
+    RoomEngine reference;
+    reference.Run(1400, 0, 0.005, maxTime, 0);
+    return SameState(window.Engine(), reference);
+}
+
 void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
                Qt::MouseButtons buttons) {
     QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons,
@@ -270,9 +277,7 @@ void RoomflowAppTest::flagsRaisedBetweenStepsDoNotEndTheRun() {
     Button(window, "btnStart")->click();
     QVERIFY(dialogs.ShownBoxes().isEmpty());
     QCOMPARE(Text(window, "lbTime"), QString("Прошло времени: 0,025 сек."));
-    RoomEngine reference;
-    reference.Run(1400, 0, 0.005, 0.02, 0);
-    QVERIFY(SameState(window.Engine(), reference));
+    QVERIFY(EndedAsAnUndisturbedRun(window, 0.02));
 }
 
 void RoomflowAppTest::saveDialogCancelledDuringARun() {
@@ -308,9 +313,7 @@ void RoomflowAppTest::saveDialogCancelledDuringARun() {
     QCOMPARE(title, QString("Сохранить данные"));
     QCOMPARE(boxes, QStringList{});
     QCOMPARE(Text(window, "lbTime"), QString("Прошло времени: 0,055 сек."));
-    RoomEngine reference;
-    reference.Run(1400, 0, 0.005, 0.05, 0);
-    QVERIFY(SameState(window.Engine(), reference));
+    QVERIFY(EndedAsAnUndisturbedRun(window, 0.05));
 }
 
 void RoomflowAppTest::continueKeepsTheOldestVortices() {

@@ -36,6 +36,16 @@ void PutInt32(ByteBuffer& b, size_t offset, int32_t v) {
 void PutDouble(ByteBuffer& b, size_t offset, double v) {
     std::memcpy(&b[offset], &v, 8);
 }
+void PutExtended(ByteBuffer& b, size_t offset, Extended v) {
+    std::memcpy(&b[offset], &v, 10);
+}
+
+/// A damaged file and what its refusal must name.
+struct FieldCase {
+    const char* name;
+    std::function<void(ByteBuffer&)> damage;
+    const char* field;
+};
 
 }  // namespace
 
@@ -104,74 +114,34 @@ TEST_F(RoomFiles, DamagedFilesAreRefusedAndChangeNothing) {
     const ByteBuffer good = ReadWholeFile(Path("good.evt"));
     const size_t vortexStart = 195 + 56 * 350;
 
-    struct Case {
-        const char* name;
-        std::function<void(ByteBuffer&)> damage;
-    };
-    const Case cases[] = {
-        {"empty", [](ByteBuffer& b) { b.clear(); }},
-        {"header only", [](ByteBuffer& b) { b.resize(67); }},
-        {"cut in the parameters", [](ByteBuffer& b) { b.resize(150); }},
-        {"cut in the vortices", [](ByteBuffer& b) { b.resize(b.size() - 100); }},
-        {"no flag count", [](ByteBuffer& b) { b.resize(b.size() - 11); }},
-        {"flags cut", [](ByteBuffer& b) { b.resize(b.size() - 3); }},
-        {"trailing bytes", [](ByteBuffer& b) { b.push_back(0); }},
-        {"wrong version", [](ByteBuffer& b) { PutInt32(b, 67, 2); }},
-        {"more free vortices than the maximum", [](ByteBuffer& b) { PutInt32(b, 163, 10); }},
-        {"free count beyond the length", [](ByteBuffer& b) { PutInt32(b, 143, 36); }},
-        {"negative free count", [](ByteBuffer& b) { PutInt32(b, 143, -1); }},
-        {"attached count of another room", [](ByteBuffer& b) { PutInt32(b, 167, 349); }},
-        {"huge maximum", [](ByteBuffer& b) { PutInt32(b, 163, 2'000'000'000); }},
-        {"room height zero", [](ByteBuffer& b) { PutDouble(b, 71, 0); }},
-        {"spacing NaN", [](ByteBuffer& b) { PutDouble(b, 187, std::nan("")); }},
-        {"time step zero", [](ByteBuffer& b) { PutDouble(b, 155, 0); }},
-        {"tiny spacing", [](ByteBuffer& b) { PutDouble(b, 187, 1e-9); }},
+    // Damage of every kind, and values that only damage gives: each refusal names the file, and
+    // the field where one is at fault.
+    const FieldCase cases[] = {
+        {"empty", [](ByteBuffer& b) { b.clear(); }, ""},
+        {"header only", [](ByteBuffer& b) { b.resize(67); }, ""},
+        {"cut in the parameters", [](ByteBuffer& b) { b.resize(150); }, ""},
+        {"cut in the vortices", [](ByteBuffer& b) { b.resize(b.size() - 100); }, ""},
+        {"no flag count", [](ByteBuffer& b) { b.resize(b.size() - 11); }, ""},
+        {"flags cut", [](ByteBuffer& b) { b.resize(b.size() - 3); }, ""},
+        {"trailing bytes", [](ByteBuffer& b) { b.push_back(0); }, ""},
+        {"wrong version", [](ByteBuffer& b) { PutInt32(b, 67, 2); },
+         "Неизвестная версия файла вихревой структуры: 2"},
+        {"more free vortices than the maximum", [](ByteBuffer& b) { PutInt32(b, 163, 10); }, ""},
+        {"free count beyond the length", [](ByteBuffer& b) { PutInt32(b, 143, 36); }, ""},
+        {"negative free count", [](ByteBuffer& b) { PutInt32(b, 143, -1); },
+         "поля FreeVortexCount (-1)"},
+        {"attached count of another room", [](ByteBuffer& b) { PutInt32(b, 167, 349); }, ""},
+        {"huge maximum", [](ByteBuffer& b) { PutInt32(b, 163, 2'000'000'000); }, ""},
+        {"room height zero", [](ByteBuffer& b) { PutDouble(b, 71, 0); }, "поля RoomHeight (0)"},
+        {"spacing NaN", [](ByteBuffer& b) { PutDouble(b, 187, std::nan("")); }, "поля H"},
+        {"time step zero", [](ByteBuffer& b) { PutDouble(b, 155, 0); }, "поля Dt (0)"},
+        {"tiny spacing", [](ByteBuffer& b) { PutDouble(b, 187, 1e-9); }, "поля H (1E-9)"},
         {"vortex position NaN",
-         [vortexStart](ByteBuffer& b) { std::memset(&b[vortexStart + 32 * 360], 0xFF, 10); }},
+         [vortexStart](ByteBuffer& b) { std::memset(&b[vortexStart + 32 * 360], 0xFF, 10); },
+         "поля Vortexes[360].P.X"},
         {"circulation infinite",
-         [vortexStart](ByteBuffer& b) { PutDouble(b, vortexStart + 32 * 7 + 24, INFINITY); }},
-    };
-
-    RoomEngine target;
-    target.BuildArea();
-    target.Run(1400, 0, 0.005, 0.01, 0);
-    target.SaveVortexFile(Path("before.evt"));
-    const ByteBuffer before = ReadWholeFile(Path("before.evt"));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ByteBuffer damaged = good;
-        c.damage(damaged);
-        Write(Path("damaged.evt"), damaged);
-        try {
-            target.LoadVortexFile(Path("damaged.evt"));
-            ADD_FAILURE() << "accepted";
-        } catch (const VortexFileError& e) {
-            EXPECT_GT(std::strlen(e.what()), 10u);
-        } catch (const BinaryIOError& e) {
-            EXPECT_GT(std::strlen(e.what()), 10u);
-        }
-        target.SaveVortexFile(Path("after.evt"));
-        EXPECT_EQ(ReadWholeFile(Path("after.evt")), before);
-    }
-    EXPECT_THROW(target.LoadVortexFile(Path("missing.evt")), BinaryIOError);
-}
-
-TEST_F(RoomFiles, OnlyWhatTheProgramWritesIsLoaded) {
-    RoomEngine source;
-    source.BuildArea();
-    source.Run(1400, 0, 0.005, 0.02, 0);  // 35 free vortices
-    source.SaveVortexFile(Path("good.evt"));
-    const ByteBuffer good = ReadWholeFile(Path("good.evt"));
-    const size_t vortexStart = 195 + 56 * 350;
-    auto putExtended = [](ByteBuffer& b, size_t offset, Extended value) {
-        std::memcpy(&b[offset], &value, 10);
-    };
-    struct Case {
-        const char* name;
-        std::function<void(ByteBuffer&)> damage;
-        const char* field;  ///< what the message names
-    };
-    const Case cases[] = {
+         [vortexStart](ByteBuffer& b) { PutDouble(b, vortexStart + 32 * 7 + 24, INFINITY); },
+         "поля Vortexes[7].Gamma (INF)"},
         {"room width infinite", [](ByteBuffer& b) { PutDouble(b, 79, INFINITY); },
          "поля RoomWidth (INF)"},
         {"room height beyond the dialog's range", [](ByteBuffer& b) { PutDouble(b, 71, 11); },
@@ -183,26 +153,30 @@ TEST_F(RoomFiles, OnlyWhatTheProgramWritesIsLoaded) {
          "поля CurTime (1E17)"},
         {"maximum beyond the bound", [](ByteBuffer& b) { PutInt32(b, 163, 10'000'000); },
          "Максимальное количество свободных вихрей 10000000 слишком велико"},
-        {"calculation point moved", [&](ByteBuffer& b) { putExtended(b, 195 + 56 * 3, 0.5L); },
+        {"calculation point moved", [&](ByteBuffer& b) { PutExtended(b, 195 + 56 * 3, 0.5L); },
          "CalcPoints[3]"},
         {"normal speed of 10^308", [](ByteBuffer& b) { PutDouble(b, 195 + 56 * 117 + 48, 1e308); },
          "CalcPoints[117]"},
-        {"attached vortex moved", [&](ByteBuffer& b) { putExtended(b, vortexStart + 32 * 9, 2); },
+        {"attached vortex moved", [&](ByteBuffer& b) { PutExtended(b, vortexStart + 32 * 9, 2); },
          "Vortexes[9]"},
         {"free vortex out of reach",
-         [&](ByteBuffer& b) { putExtended(b, vortexStart + 32 * 360, 1e300L); },
+         [&](ByteBuffer& b) { PutExtended(b, vortexStart + 32 * 360, 1e300L); },
          "поля Vortexes[360].P.X (1E300)"},
         {"free vortex beyond the doubles",
-         [&](ByteBuffer& b) { putExtended(b, vortexStart + 32 * 361 + 10, -1e4000L); },
+         [&](ByteBuffer& b) { PutExtended(b, vortexStart + 32 * 361 + 10, -1e4000L); },
          "поля Vortexes[361].P.Y"},
         {"circulation of 10^308",
          [vortexStart](ByteBuffer& b) { PutDouble(b, vortexStart + 32 * 7 + 24, 1e308); },
          "поля Vortexes[7].Gamma"},
         {"separation flag 2", [](ByteBuffer& b) { b[b.size() - 7] = 2; }, "поля Enabled[0] (2)"},
     };
+
     RoomEngine target;
     target.BuildArea();
-    for (const Case& c : cases) {
+    target.Run(1400, 0, 0.005, 0.01, 0);
+    target.SaveVortexFile(Path("before.evt"));
+    const ByteBuffer before = ReadWholeFile(Path("before.evt"));
+    for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.name);
         ByteBuffer damaged = good;
         c.damage(damaged);
@@ -215,11 +189,10 @@ TEST_F(RoomFiles, OnlyWhatTheProgramWritesIsLoaded) {
             EXPECT_EQ(message.find(Path("damaged.evt").string() + ": "), 0u) << message;
             EXPECT_NE(message.find(c.field), std::string::npos) << message;
         }
-        EXPECT_EQ(target.FreeVortexCount, 0);
+        target.SaveVortexFile(Path("after.evt"));
+        EXPECT_EQ(ReadWholeFile(Path("after.evt")), before);
     }
-    // The good file itself loads.
-    target.LoadVortexFile(Path("good.evt"));
-    EXPECT_EQ(target.FreeVortexCount, 35);
+    EXPECT_THROW(target.LoadVortexFile(Path("missing.evt")), BinaryIOError);
 }
 
 TEST_F(RoomFiles, PulsationFileRoundTripAndDamage) {
@@ -261,15 +234,7 @@ TEST_F(RoomFiles, PulsationFileOnlyAsARunWritesIt) {
     // One point (1; 2), three samples: U at 48, 58, 68, V after them.
     TRealMatr u = {{1, 2, 3}}, v = {{-1, 0, 1}};
     const ByteBuffer good = EncodePulsationFile(0.5, 0.005, {{1, 2}}, 3, u, v);
-    auto putExtended = [](ByteBuffer& b, size_t offset, Extended value) {
-        std::memcpy(&b[offset], &value, 10);
-    };
-    struct Case {
-        const char* name;
-        std::function<void(ByteBuffer&)> damage;
-        const char* field;  ///< what the message names
-    };
-    const Case cases[] = {
+    const FieldCase cases[] = {
         {"no point but 10^8 samples",
          [](ByteBuffer& b) {
              b.resize(24);
@@ -285,14 +250,14 @@ TEST_F(RoomFiles, PulsationFileOnlyAsARunWritesIt) {
          "поля t0 (1E17)"},
         {"step zero", [](ByteBuffer& b) { PutDouble(b, 8, 0); }, "поля Dt (0)"},
         {"step infinite", [](ByteBuffer& b) { PutDouble(b, 8, INFINITY); }, "поля Dt"},
-        {"point NaN", [&](ByteBuffer& b) { putExtended(b, 30, NAN); }, "поля точка 1"},
-        {"sample beyond the doubles", [&](ByteBuffer& b) { putExtended(b, 58, 1e4000L); },
+        {"point NaN", [&](ByteBuffer& b) { PutExtended(b, 30, NAN); }, "поля точка 1"},
+        {"sample beyond the doubles", [&](ByteBuffer& b) { PutExtended(b, 58, 1e4000L); },
          "поля U[1][1]"},
-        {"sample infinite", [&](ByteBuffer& b) { putExtended(b, 88, -INFINITY); }, "поля V[1][1]"},
-        {"sample that is no double", [&](ByteBuffer& b) { putExtended(b, 48, 0.1L); },
+        {"sample infinite", [&](ByteBuffer& b) { PutExtended(b, 88, -INFINITY); }, "поля V[1][1]"},
+        {"sample that is no double", [&](ByteBuffer& b) { PutExtended(b, 48, 0.1L); },
          "поля U[1][0]"},
     };
-    for (const Case& c : cases) {
+    for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.name);
         ByteBuffer damaged = good;
         c.damage(damaged);
