@@ -251,6 +251,12 @@ TEST_F(RoomFiles, PulsationFileOnlyAsARunWritesIt) {
         {"step zero", [](ByteBuffer& b) { PutDouble(b, 8, 0); }, "поля Dt (0)"},
         {"step infinite", [](ByteBuffer& b) { PutDouble(b, 8, INFINITY); }, "поля Dt"},
         {"point NaN", [&](ByteBuffer& b) { PutExtended(b, 30, NAN); }, "поля точка 1"},
+        {"point unnormal (integer bit clear)",
+         [](ByteBuffer& b) {
+             const uint8_t unnormal[10] = {0, 0, 0, 0, 0, 0, 0, 0x40, 0xff, 0x3f};
+             std::memcpy(&b[20], unnormal, 10);
+         },
+         "поля точка 1"},
         {"sample beyond the doubles", [&](ByteBuffer& b) { PutExtended(b, 58, 1e4000L); },
          "поля U[1][1]"},
         {"sample infinite", [&](ByteBuffer& b) { PutExtended(b, 88, -INFINITY); }, "поля V[1][1]"},

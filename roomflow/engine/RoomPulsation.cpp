@@ -23,6 +23,14 @@ ByteBuffer EncodePulsationFile(double t0, double dt, const TRealPointArray& poin
     return w.Data();
 }
 
+namespace {
+/// A finite value the processor computes with: an "unnormal" (exponent set, integer bit clear)
+/// passes isfinite but compares unordered even with itself.
+bool UsableExtended(Extended v) {
+    return std::isfinite(v) && v == v;
+}
+}  // namespace
+
 PulsationRecord DecodePulsationFile(std::span<const uint8_t> bytes) {
     const std::string damaged = "Файл пульсаций поврежден: ";
     auto refuseField = [&](const std::string& field, Extended value) {
@@ -49,7 +57,7 @@ PulsationRecord DecodePulsationFile(std::span<const uint8_t> bytes) {
     for (int k = 0; k < points; ++k) {
         rec.Points[k] = ReadRealPoint(r);
         for (const Extended v : {rec.Points[k].X, rec.Points[k].Y})
-            if (!std::isfinite(v)) refuseField("точка " + std::to_string(k + 1), v);
+            if (!UsableExtended(v)) refuseField("точка " + std::to_string(k + 1), v);
     }
     rec.Samples = r.ReadInt32();
     // Checked against the length before anything is sized by it.
