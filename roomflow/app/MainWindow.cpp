@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -55,7 +54,6 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
                       std::max(516 + menuBar()->sizeHint().height(), needed.height()));
     setMinimumSize(least);
     resize(least);
-    originY_ = canvas_.Height() - kInitialOriginAboveBottom;
 
     // The other windows of the program, in the order the program creates them.
     about_ = new AboutDialog(this);
