@@ -78,13 +78,18 @@ class BinaryReader {
     size_t pos_ = 0;
 };
 
-/// The whole content of a file; throws BinaryIOError when it cannot be read.
-ByteBuffer ReadWholeFile(const std::filesystem::path& path);
+/// Why a file could not be opened, read or written, for the user: the system error `error`
+/// (an errno value) in words.
+std::string FileErrorReason(int error);
 
-/// The whole content of a file of at most `limit` bytes; throws BinaryIOError when it cannot be
-/// read, is not a regular file's content (a directory) or is longer, without reading more than
-/// limit + 1 bytes of it.
-ByteBuffer ReadFileAtMost(const std::filesystem::path& path, size_t limit);
+/// The largest file the loaders read, bytes: more than any file of the programs reasonably holds,
+/// and what a desktop can still take into memory beside what the loaded data then needs.
+inline constexpr uint64_t kMaxReadFileBytes = uint64_t{512} << 20;
+
+/// The whole content of a file; throws BinaryIOError naming the file and the reason when it
+/// cannot be read (a folder cannot) or holds more than maxBytes (an endless device such as
+/// /dev/zero is read no further than that).
+ByteBuffer ReadWholeFile(const std::filesystem::path& path, uint64_t maxBytes = kMaxReadFileBytes);
 
 /// Whether 10 bytes hold a finite Extended in the form the processor writes: a zero or denormal
 /// with the integer bit clear, or a normal number with it set (an "unnormal" or pseudo-denormal
@@ -92,5 +97,6 @@ ByteBuffer ReadFileAtMost(const std::filesystem::path& path, size_t limit);
 bool IsFiniteExtendedBytes(const uint8_t* bytes);
 
 /// Writes the bytes to a temporary file beside `path` and renames it over `path`, so that a failed
-/// write never leaves a half-written file where a good one stood. Throws BinaryIOError on failure.
+/// write never leaves a half-written file where a good one stood. Throws BinaryIOError naming
+/// `path` (not the temporary) and the reason on failure.
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);

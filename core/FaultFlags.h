@@ -1,7 +1,8 @@
 #pragma once
 /// Floating-point faults are not masked in the computations' semantics: an invalid operation, a
-/// division by zero or an overflow ends the command that raised it. The flags are checked after
-/// every step of a run and at the end of every command.
+/// division by zero or an overflow ends the command that raised it. The flags are cleared before
+/// the engine's own work (a command, a step of a run) and tested right after it, never across the
+/// processing of window events, where the toolkit raises flags of its own.
 
 #include <cfenv>
 #include <stdexcept>
@@ -17,9 +18,9 @@ class ArithmeticFault : public std::runtime_error {
 
 /// The message of an error box for the raised flags.
 inline std::string FaultText(int flags) {
-    if (flags & FE_DIVBYZERO) return "Floating point division by zero";
-    if (flags & FE_OVERFLOW) return "Floating point overflow";
-    return "Invalid floating point operation";
+    if (flags & FE_DIVBYZERO) return "Деление на ноль при вычислениях";
+    if (flags & FE_OVERFLOW) return "Переполнение при вычислениях";
+    return "Недопустимая операция при вычислениях";
 }
 
 /// Forgets the flags raised before a command.

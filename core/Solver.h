@@ -30,6 +30,12 @@ class GaussFactorization {
     bool Solve(const TRealArray& B, TRealArray& X) const;
 
     bool Ok() const { return ok_; }
+    /// Bytes held by the factors and the work arrays; 0 for a default-made factorization.
+    size_t HeldBytes() const {
+        return pivotRow_.capacity() * sizeof(int) + lu_.capacity() * sizeof(Extended) +
+               luSplit_.capacity() * sizeof(SplitCoordinate) + work_.capacity() * sizeof(Extended) +
+               workX_.capacity() * sizeof(SplitCoordinate);
+    }
     int Size() const { return n_; }
     int ZeroPivotColumn() const { return zeroPivotColumn_; }
 

@@ -12,10 +12,12 @@ FileNameEdit::FileNameEdit(UserDialogs& dialogs, QWidget* parent)
 }
 
 void FileNameEdit::SetDialog(const QString& title, const QString& filter,
-                             const QString& defaultExtension) {
+                             const QString& defaultExtension,
+                             const QMap<QString, QString>& fileTypes) {
     request_.Title = title;
     request_.Filters = QStringList{filter};
     request_.DefaultExtension = defaultExtension;
+    request_.FileTypes = fileTypes;
 }
 
 void FileNameEdit::Browse() {

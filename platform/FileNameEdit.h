@@ -12,8 +12,10 @@ class FileNameEdit : public QLineEdit {
   public:
     FileNameEdit(UserDialogs& dialogs, QWidget* parent = nullptr);
 
-    /// The dialog's title, filter ("description|patterns" pairs) and default extension.
-    void SetDialog(const QString& title, const QString& filter, const QString& defaultExtension);
+    /// The dialog's title, filter ("description|patterns" pairs), default extension and the names
+    /// of the program's file types (FileDialogRequest::FileTypes).
+    void SetDialog(const QString& title, const QString& filter, const QString& defaultExtension,
+                   const QMap<QString, QString>& fileTypes = {});
 
     /// What the browse button does. The dialog starts in the folder of the present name.
     void Browse();

@@ -1,6 +1,7 @@
 #include "platform/QtUserDialogs.h"
 
 #include <QApplication>
+#include <QFileIconProvider>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -19,6 +20,24 @@ QString WithoutTrailingPatterns(QString description) {
 QString Title() {
     return QApplication::applicationDisplayName();
 }
+
+/// Names the program's file types itself and leaves the rest to the system's database. Owned by
+/// the dialog it serves.
+class NamedFileTypes : public QObject, public QFileIconProvider {
+  public:
+    NamedFileTypes(QMap<QString, QString> names, QObject* parent)
+        : QObject(parent), names_(std::move(names)) {}
+    QString type(const QFileInfo& info) const override {
+        if (!info.isDir()) {
+            const auto named = names_.constFind(info.suffix().toLower());
+            if (named != names_.constEnd()) return *named;
+        }
+        return QFileIconProvider::type(info);
+    }
+
+  private:
+    QMap<QString, QString> names_;
+};
 
 }  // namespace
 
@@ -69,9 +88,16 @@ QString QtUserDialogs::SaveFileName(const FileDialogRequest& request) {
     return RunFileDialog(request, QFileDialog::AcceptSave);
 }
 
-QString QtUserDialogs::RunFileDialog(const FileDialogRequest& request,
-                                     QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent_, request.Title, request.StartFolder);
+void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request,
+                         QFileDialog::AcceptMode mode) {
+    dialog.setWindowTitle(request.Title);
+    if (!request.StartFolder.isEmpty()) dialog.setDirectory(request.StartFolder);
+    if (!request.FileTypes.isEmpty()) {
+        QMap<QString, QString> names;
+        for (auto it = request.FileTypes.constBegin(); it != request.FileTypes.constEnd(); ++it)
+            names.insert(it.key().toLower(), it.value());
+        dialog.setIconProvider(new NamedFileTypes(std::move(names), &dialog));
+    }
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
@@ -86,6 +112,14 @@ QString QtUserDialogs::RunFileDialog(const FileDialogRequest& request,
     QString extension = request.DefaultExtension;
     if (extension.startsWith(u'.')) extension.remove(0, 1);
     dialog.setDefaultSuffix(extension);
+}
+
+QString QtUserDialogs::RunFileDialog(const FileDialogRequest& request,
+                                     QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent_, request.Title, request.StartFolder);
+    ConfigureFileDialog(dialog, request, mode);
+    QString extension = request.DefaultExtension;
+    if (extension.startsWith(u'.')) extension.remove(0, 1);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return WithDefaultExtension(dialog.selectedFiles().front(), extension);
 }

@@ -15,6 +15,11 @@ QStringList QtFileFilters(const QString& pairs);
 /// the name or the extension is empty. The extension may be given with its dot.
 QString WithDefaultExtension(const QString& fileName, const QString& extension);
 
+/// Sets up a file dialog as the request asks: title, start folder, filters, default extension,
+/// the program's own names of its file types, no overwrite question.
+void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request,
+                         QFileDialog::AcceptMode mode);
+
 /// The boxes as real Qt dialogs (QMessageBox, QFileDialog), modal over the parent window.
 class QtUserDialogs : public UserDialogs {
   public:

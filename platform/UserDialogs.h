@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,10 @@ struct FileDialogRequest {
     /// Added (with its dot) to a name typed without an extension; given with or without the dot.
     QString DefaultExtension;
     QString StartFolder;
+    /// What the dialog lists as the type of files with these extensions (without the dot), in
+    /// place of what the system's file type database makes of them (".pls" is taken for a
+    /// playlist there).
+    QMap<QString, QString> FileTypes;
 };
 
 /// The message, confirmation, error and file boxes that the windows put up, behind an interface

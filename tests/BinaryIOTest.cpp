@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "core/BinaryIO.h"
@@ -158,14 +159,36 @@ TEST(Files, AtomicWriteReplacesWholeFileOrNothing) {
     EXPECT_EQ(ReadWholeFile(target), second);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 
-    // Into a folder that does not exist: an error, and the good file stays as it was.
-    EXPECT_THROW(WriteFileAtomically(dir / "missing" / "x.evt", first), BinaryIOError);
-    // Over a directory: the rename fails, the temporary is removed.
+    // Failures name the file the user chose (never the temporary) and say why, in Russian; the
+    // good file stays as it was and no temporary is left behind.
     fs::create_directories(dir / "sub");
-    EXPECT_THROW(WriteFileAtomically(dir / "sub", first), BinaryIOError);
+    const struct {
+        const char* name;
+        std::function<void()> command;
+        std::string message;
+    } failures[] = {
+        {"write into a missing folder",
+         [&] { WriteFileAtomically(dir / "missing" / "x.evt", first); },
+         "Не удается записать файл " + (dir / "missing" / "x.evt").string() +
+             ": нет такого файла или папки"},
+        {"write over a folder", [&] { WriteFileAtomically(dir / "sub", first); },
+         "Не удается записать файл " + (dir / "sub").string() + ": это папка, а не файл"},
+        {"read a missing file", [&] { ReadWholeFile(dir / "nothing-here"); },
+         "Не удается открыть файл " + (dir / "nothing-here").string() +
+             ": нет такого файла или папки"},
+        {"read a folder", [&] { ReadWholeFile(dir / "sub"); },
+         "Не удается открыть файл " + (dir / "sub").string() + ": это папка, а не файл"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        try {
+            f.command();
+            ADD_FAILURE() << "no error";
+        } catch (const BinaryIOError& e) {
+            EXPECT_EQ(e.what(), f.message);
+        }
+    }
     EXPECT_EQ(ReadWholeFile(target), second);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
-
-    EXPECT_THROW(ReadWholeFile(dir / "nothing-here"), BinaryIOError);
     fs::remove_all(dir);
 }

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -7,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <functional>
 #include <stdexcept>
 
@@ -16,6 +19,7 @@
 #include "platform/NumberFields.h"
 #include "platform/QtUserDialogs.h"
 #include "platform/ScriptedUserDialogs.h"
+#include "platform/ToolkitTranslations.h"
 
 namespace {
 
@@ -309,6 +313,7 @@ void PlatformQtTest::qtSaveFileDialog() {
     request.SelectedFilter = 1;
     request.DefaultExtension = ".vrt";
     request.StartFolder = folder.path();
+    request.FileTypes = {{"vrt", "Файл с вихрями"}, {"PLS", "Файл пульсаций"}};
 
     struct Case {
         const char* typed;
@@ -321,7 +326,7 @@ void PlatformQtTest::qtSaveFileDialog() {
     };
     for (const Case& c : cases) {
         QString title, directory, selectedFilter;
-        QStringList filters;
+        QStringList filters, types;
         bool saving = false;
         ModalResponder responder([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -331,6 +336,9 @@ void PlatformQtTest::qtSaveFileDialog() {
             selectedFilter = dialog->selectedNameFilter();
             directory = dialog->directory().path();
             saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+            // The type column names the program's files itself, whatever their case.
+            for (const char* name : {"old.vrt", "x.pls", "y.PLS", "z.txt"})
+                types << dialog->iconProvider()->type(QFileInfo(folder.filePath(name)));
             if (QString(c.typed).isEmpty()) {
                 dialog->reject();
             } else {
@@ -350,5 +358,31 @@ void PlatformQtTest::qtSaveFileDialog() {
         QCOMPARE(selectedFilter, QString("Все файлы (*.*)"));
         QCOMPARE(directory, folder.path());
         QVERIFY(saving);
+        QCOMPARE(types.mid(0, 3),
+                 (QStringList{"Файл с вихрями", "Файл пульсаций", "Файл пульсаций"}));
+        QCOMPARE(types[3], QFileIconProvider().type(QFileInfo(folder.filePath("z.txt"))));
     }
+}
+
+void PlatformQtTest::toolkitTextsInRussian() {
+    // The toolkit's own texts (file dialogs, standard buttons) follow its Russian translations,
+    // whatever the locale of the machine.
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QString("Look in:"));
+    QTranslator* translator = InstallToolkitTranslations();
+    QVERIFY(translator);
+    const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+    QCOMPARE(lookIn, QString("Перейти к:"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Отмена"));
+    QString label;
+    ModalResponder responder([&](QWidget* modal) {
+        if (auto* found = modal->findChild<QLabel*>("lookInLabel")) label = found->text();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    QtUserDialogs dialogs;
+    FileDialogRequest request;
+    request.Title = "Загрузить данные";
+    QCOMPARE(dialogs.OpenFileName(request), QString());
+    QCOMPARE(label, lookIn);
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }

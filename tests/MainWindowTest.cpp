@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -16,11 +18,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cfenv>
 
 #include "RoomflowAppTest.h"
 #include "RoomflowAppTestSupport.h"
 #include "TestSupport.h"
 #include "platform/FileNameEdit.h"
+#include "platform/QtUserDialogs.h"
 #include "platform/ScriptedUserDialogs.h"
 #include "roomflow/app/AboutDialog.h"
 #include "roomflow/app/AreaParamsDialog.h"
@@ -86,6 +90,13 @@ bool SameState(const RoomEngine& a, const RoomEngine& b) {
     return true;
 }
 
+/// The window's engine holds what a plain run from 0 to maxTime with the initial fields leaves.
+bool EndedAsAnUndisturbedRun(MainWindow& window, double maxTime) {
+    RoomEngine reference;
+    reference.Run(1400, 0, 0.005, maxTime, 0);
+    return SameState(window.Engine(), reference);
+}
+
 void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
                Qt::MouseButtons buttons) {
     QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons,
@@ -100,8 +111,10 @@ void RoomflowAppTest::mainWindowInitialState() {
     MainWindow window(dialogs);
     window.show();
     QCOMPARE(window.windowTitle(), QString("Тарус-КИРС. Комната Тавек"));
-    QCOMPARE(window.minimumSize(), window.maximumSize());
-    QVERIFY(window.width() >= 955);
+    // Resizable, with the fixed layout as its least size.
+    QVERIFY(window.maximumWidth() > 4000 && window.maximumHeight() > 4000);
+    QVERIFY(window.minimumWidth() >= 955);
+    QCOMPARE(window.size(), window.minimumSize());
 
     const std::pair<const char*, const char*> texts[] = {
         {"edMaxFreeVortex", "1400"},
@@ -140,33 +153,52 @@ void RoomflowAppTest::mainWindowInitialState() {
     QCOMPARE(groups, (QStringList{" Параметры движения вихрей:  ", " Моделирование: ",
                                   " Построение линии тока: ", " Рисунок: "}));
 
-    // The menu, in order ("-" for a separator).
+    // The menu, in order ("-" for a separator), with the keyboard mnemonics ('&'), each letter
+    // used once in the menu bar and once within each menu.
     QStringList menu;
+    QStringList topLetters;
     for (QAction* top : window.menuBar()->actions()) {
         menu << top->text() + ":";
-        for (QAction* item : top->menu()->actions())
+        topLetters << top->text().section('&', 1).left(1).toLower();
+        QStringList letters;
+        for (QAction* item : top->menu()->actions()) {
             menu << (item->isSeparator() ? QString("-") : item->objectName() + " " + item->text());
+            if (!item->isSeparator()) letters << item->text().section('&', 1).left(1).toLower();
+        }
+        QCOMPARE(letters.removeDuplicates(), 0);
+        QVERIFY(!letters.contains(""));
     }
-    QCOMPARE(menu, (QStringList{"Данные:", "miLoad Загрузить", "miSave Сохранить", "-",
-                                "N2 Инфомация", "-", "N5 Выход", "Графики:", "N14 Пульсации",
-                                "Параметры:", "N12 Конфигурация области", "N9 Пульсации",
-                                "Справка:", "N7 О программе"}));
-    for (const char* tool : {"tbZoomIn", "tbZoomOut", "tbRestorePosition"})
+    QCOMPARE(topLetters.removeDuplicates(), 0);
+    QCOMPARE(menu, (QStringList{"&Данные:", "miLoad &Загрузить", "miSave &Сохранить", "-",
+                                "N2 &Инфомация", "-", "N5 В&ыход", "&Вид:", "tbZoomIn &Увеличить",
+                                "tbZoomOut У&меньшить", "tbRestorePosition &Исходное положение",
+                                "tbFitRoom &Вписать", "&Графики:", "N14 &Пульсации",
+                                "&Параметры:", "N12 &Конфигурация области", "N9 &Пульсации",
+                                "&Справка:", "N7 &О программе"}));
+    for (const char* tool : {"tbZoomIn", "tbZoomOut", "tbRestorePosition", "tbFitRoom"})
         QVERIFY2(Action(window, tool), tool);
 
     // The picture shows the room built from the initial parameters.
     auto* paintBox = Child<QWidget>(window, "PaintBox1");
-    QCOMPARE(paintBox->size(), QSize(690, 409));
-    // The drawing area lies wholly inside the fixed window, whatever the font makes of the rest.
-    QVERIFY(window.rect().contains(paintBox->mapTo(&window, QPoint(689, 408))));
+    // At least 690 x 409: the least window gives it the height that the controls beside it take
+    // in the platform's font. The origin starts 20 pixels above its bottom.
+    QCOMPARE(paintBox->width(), 690);
+    QVERIFY(paintBox->height() >= 409);
+    // The drawing area lies wholly inside the window, whatever the font makes of the rest.
+    QVERIFY(window.rect().contains(
+        paintBox->mapTo(&window, QPoint(paintBox->width() - 1, paintBox->height() - 1))));
     QCOMPARE(paintBox->cursor().shape(), Qt::PointingHandCursor);
     const QtCanvas& picture = window.Picture();
-    QCOMPARE(picture.Width(), 690);
-    QCOMPARE(picture.PixelAt(0, 0), kBlack);            // frame
-    QCOMPARE(picture.PixelAt(100, 389), kBlack);        // floor
-    QCOMPARE(picture.PixelAt(300, 389 - 360), kBlack);  // ceiling at 3 m
-    QCOMPARE(picture.PixelAt(640, 389 - 240), kNavy);   // exhaust, dotted, from 2 m
-    QCOMPARE(picture.PixelAt(640, 389 - 241), kWhite);
+    QCOMPARE(QSize(picture.Width(), picture.Height()), paintBox->size());
+    const int oy = picture.Height() - 20;
+    QCOMPARE(window.View().OriginY, oy);
+    QCOMPARE(window.View().OriginX, 40);
+    QCOMPARE(window.View().Scale, 120.0);
+    QCOMPARE(picture.PixelAt(0, 0), kBlack);           // frame
+    QCOMPARE(picture.PixelAt(100, oy), kBlack);        // floor
+    QCOMPARE(picture.PixelAt(300, oy - 360), kBlack);  // ceiling at 3 m
+    QCOMPARE(picture.PixelAt(640, oy - 240), kNavy);   // exhaust, dotted, from 2 m
+    QCOMPARE(picture.PixelAt(640, oy - 241), kWhite);
     QCOMPARE(Text(window, "StatusPanel"), QString("Количество присоединенных вихрей: 350"));
     QCOMPARE(window.Engine().FixedVortexCount, 350);
     for (const TBreakPoint& b : window.Engine().BreakPoints)
@@ -230,6 +262,60 @@ void RoomflowAppTest::stopThenContinueMatchesOneRun() {
     QVERIFY(dialogs.ShownBoxes().isEmpty());
 }
 
+void RoomflowAppTest::flagsRaisedBetweenStepsDoNotEndTheRun() {
+    // A file dialog opened between two steps raises floating-point flags in the toolkit's code;
+    // the run must go on to its end as if nothing had happened.
+    ScriptedUserDialogs dialogs;
+    MainWindow window(dialogs);
+    SetText(window, "edMaxTime", "0,02");
+    AtFirstStep([] {
+        volatile double zero = 0;
+        volatile double invalid = zero / zero;
+        (void)invalid;
+        std::feraiseexcept(FE_OVERFLOW | FE_DIVBYZERO);
+    });
+    Button(window, "btnStart")->click();
+    QVERIFY(dialogs.ShownBoxes().isEmpty());
+    QCOMPARE(Text(window, "lbTime"), QString("Прошло времени: 0,025 сек."));
+    QVERIFY(EndedAsAnUndisturbedRun(window, 0.02));
+}
+
+void RoomflowAppTest::saveDialogCancelledDuringARun() {
+    // The real file dialog of the window system, opened and cancelled between two steps.
+    QtUserDialogs dialogs;
+    MainWindow window(dialogs);
+    dialogs = QtUserDialogs(&window);
+    window.show();
+    SetText(window, "edMaxTime", "0,05");
+    bool answered = false;
+    QString title;
+    AtFirstStep([&] {
+        answered = AnswerModal([&] { Action(window, "miSave")->trigger(); },
+                               [&](QWidget* modal) {
+                                   title = modal->windowTitle();
+                                   qobject_cast<QDialog*>(modal)->reject();
+                               });
+    });
+    // Any box that comes up afterwards (an error that ended the run) is noted and closed.
+    QStringList boxes;
+    QTimer guard;
+    guard.setInterval(20);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    guard.start();
+    Button(window, "btnStart")->click();
+    guard.stop();
+    QVERIFY(answered);
+    QCOMPARE(title, QString("Сохранить данные"));
+    QCOMPARE(boxes, QStringList{});
+    QCOMPARE(Text(window, "lbTime"), QString("Прошло времени: 0,055 сек."));
+    QVERIFY(EndedAsAnUndisturbedRun(window, 0.05));
+}
+
 void RoomflowAppTest::continueKeepsTheOldestVortices() {
     ScriptedUserDialogs dialogs;
     MainWindow window(dialogs);
@@ -239,15 +325,84 @@ void RoomflowAppTest::continueKeepsTheOldestVortices() {
     const int N = window.Engine().FixedVortexCount;
     QCOMPARE(window.Engine().FreeVortexCount, 35);
 
-    // An end time already passed: the run makes no step, only the maximum takes effect.
+    // A maximum below the vortices present asks first; No changes nothing.
     SetText(window, "edMaxFreeVortex", "10");
+    dialogs.QueueConfirm(false);
     Button(window, "btnContinue")->click();
-    QVERIFY(dialogs.ShownBoxes().isEmpty());
+    const QString question =
+        "Свободных вихрей сейчас 35, а максимальное количество 10: при продолжении 25 самых новых "
+        "вихрей будут удалены.\nПродолжить?";
+    QCOMPARE(dialogs.Texts(Kind::Confirm), QStringList{question});
+    QCOMPARE(window.Engine().FreeVortexCount, 35);
+    QCOMPARE(window.Engine().MaxFreeVortex, 1400);
+    QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: 35"));
+    QCOMPARE(RunButtons(window), QString("SC-"));
+
+    // Yes, with an end time already passed: the run makes no step, only the maximum takes effect.
+    dialogs.QueueConfirm(true);
+    Button(window, "btnContinue")->click();
+    QCOMPARE(dialogs.Texts(Kind::Confirm).size(), 2);
+    QVERIFY(dialogs.Texts(Kind::Error).isEmpty());
     QCOMPARE(window.Engine().FreeVortexCount, 10);
     QCOMPARE(window.Engine().MaxFreeVortex, 10);
     for (int i = N; i < N + 10; ++i)
         QVERIFY(SameBits(window.Engine().Vortexes[i].P.X, before[i].P.X) &&
                 SameBits(window.Engine().Vortexes[i].P.Y, before[i].P.Y));
+
+    // A maximum that keeps them all asks nothing.
+    SetText(window, "edMaxFreeVortex", "10");
+    Button(window, "btnContinue")->click();
+    QCOMPARE(dialogs.Texts(Kind::Confirm).size(), 2);
+}
+
+void RoomflowAppTest::refusedRunChangesNothing_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    const char* const buttons[] = {"btnStart", "btnContinue"};
+    for (const char* button : buttons) {
+        auto row = [&](const char* name, const char* field, const char* text, const char* error) {
+            QTest::addRow("%s, %s", button, name) << button << field << text << error;
+        };
+        row("zero time step", "edDt", "0", "Шаг по времени должен быть больше нуля");
+        row("negative time step", "edDt", "-0,005", "Шаг по времени должен быть больше нуля");
+        row("letters for the time step", "edDt", "abc",
+            "'abc' is not a valid floating point value");
+        row("letters for the end time", "edMaxTime", "x",
+            "'x' is not a valid floating point value");
+        row("negative maximum", "edMaxFreeVortex", "-1",
+            "Максимальное количество свободных вихрей не может быть отрицательным");
+        row("absurd maximum", "edMaxFreeVortex", "100000000",
+            "Максимальное количество свободных вихрей 100000000 слишком велико: памяти для такого "
+            "расчета не хватит (допускается не более 1000000)");
+    }
+}
+
+void RoomflowAppTest::refusedRunChangesNothing() {
+    QFETCH(QString, button);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    ScriptedUserDialogs dialogs;
+    MainWindow window(dialogs);
+    SetText(window, "edMaxTime", "0,01");
+    Button(window, "btnStart")->click();
+    const RoomEngine& engine = window.Engine();
+    QCOMPARE(engine.FreeVortexCount, 21);
+    const size_t places = engine.Vortexes.size();
+
+    SetText(window, field.toUtf8().constData(), text);
+    Button(window, button.toUtf8().constData())->click();
+    QCOMPARE(dialogs.Texts(Kind::Error), QStringList{error});
+    QCOMPARE(dialogs.ShownBoxes().size(), 1);
+    // The labels show what the engine holds: the state of the last run, not a run that never was.
+    QCOMPARE(Text(window, "lbTime"), QString("Прошло времени: 0,015 сек."));
+    QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: 21"));
+    QCOMPARE(engine.FreeVortexCount, 21);
+    QCOMPARE(engine.CurTime, 0.015);
+    QCOMPARE(engine.Vortexes.size(), places);
+    QCOMPARE(RunButtons(window), QString("SC-"));
 }
 
 void RoomflowAppTest::failedCommandShowsErrorAndGoesOn_data() {
@@ -364,14 +519,15 @@ void RoomflowAppTest::zoomPanAndRestoreTheView() {
     MainWindow window(dialogs);
     window.show();
     const QtCanvas& picture = window.Picture();
+    const int oy = window.View().OriginY;
     QCOMPARE(picture.PixelAt(640, 300), kBlack);  // right wall at 5 m
 
     Action(window, "tbZoomIn")->trigger();
     QCOMPARE(window.View().Scale, static_cast<double>(120 * 1.1L));
     QCOMPARE(window.View().OriginX, 40);
-    QCOMPARE(window.View().OriginY, 389);
+    QCOMPARE(window.View().OriginY, oy);
     QCOMPARE(picture.PixelAt(640, 300), kWhite);  // the wall moved to column 700
-    QCOMPARE(picture.PixelAt(100, 389), kBlack);  // the origin stays
+    QCOMPARE(picture.PixelAt(100, oy), kBlack);   // the origin stays
     Action(window, "tbZoomOut")->trigger();
     QVERIFY(qAbs(window.View().Scale - 120) < 1e-12);
     QCOMPARE(picture.PixelAt(640, 300), kBlack);
@@ -382,7 +538,7 @@ void RoomflowAppTest::zoomPanAndRestoreTheView() {
     SendMouse(paintBox, QEvent::MouseMove, {130, 90}, Qt::NoButton, Qt::RightButton);
     SendMouse(paintBox, QEvent::MouseMove, {135, 80}, Qt::NoButton, Qt::RightButton);
     QCOMPARE(window.View().OriginX, 75);
-    QCOMPARE(window.View().OriginY, 369);
+    QCOMPARE(window.View().OriginY, oy - 20);
     QCOMPARE(picture.PixelAt(675, 300), kBlack);  // the right wall moved along
     SendMouse(paintBox, QEvent::MouseButtonRelease, {135, 80}, Qt::RightButton, Qt::NoButton);
     SendMouse(paintBox, QEvent::MouseMove, {200, 200}, Qt::NoButton, Qt::NoButton);
@@ -391,14 +547,65 @@ void RoomflowAppTest::zoomPanAndRestoreTheView() {
     SendMouse(paintBox, QEvent::MouseMove, {5, 12}, Qt::NoButton, Qt::MiddleButton);
     SendMouse(paintBox, QEvent::MouseButtonRelease, {5, 12}, Qt::MiddleButton, Qt::NoButton);
     QCOMPARE(window.View().OriginX, 70);
-    QCOMPARE(window.View().OriginY, 371);
+    QCOMPARE(window.View().OriginY, oy - 18);
 
     Action(window, "tbZoomIn")->trigger();
     Action(window, "tbRestorePosition")->trigger();
     QCOMPARE(window.View().Scale, 120.0);
     QCOMPARE(window.View().OriginX, 40);
-    QCOMPARE(window.View().OriginY, 389);
+    QCOMPARE(window.View().OriginY, oy);
     QCOMPARE(picture.PixelAt(640, 300), kBlack);
+}
+
+void RoomflowAppTest::pictureGrowsWithTheWindow() {
+    ScriptedUserDialogs dialogs;
+    MainWindow window(dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* paintBox = Child<QWidget>(window, "PaintBox1");
+    const QtCanvas& picture = window.Picture();
+    const QSize least = paintBox->size();
+    const int oy = window.View().OriginY;
+
+    // Larger: the picture grows at its right and bottom, the view keeps its scale and origin.
+    window.resize(1600, 1000);
+    QTRY_VERIFY(paintBox->width() > 690 + 500 && paintBox->height() > 409 + 400);
+    QCOMPARE(QSize(picture.Width(), picture.Height()), paintBox->size());
+    QCOMPARE(window.View().Scale, 120.0);
+    QCOMPARE(window.View().OriginX, 40);
+    QCOMPARE(window.View().OriginY, oy);
+    QCOMPARE(picture.PixelAt(100, oy), kBlack);                 // the floor where it was
+    QCOMPARE(picture.PixelAt(picture.Width() - 1, 0), kBlack);  // the frame at the new edges
+    QCOMPARE(picture.PixelAt(picture.Width() - 1, picture.Height() - 1), kBlack);
+    QCOMPARE(picture.PixelAt(picture.Width() - 2, picture.Height() - 2), kWhite);
+
+    // "Вписать": the whole room as large as it fits, centred within the tick label margins.
+    const QSize grown = paintBox->size();
+    Action(window, "tbFitRoom")->trigger();
+    const RoomView fit = window.View();
+    QCOMPARE(paintBox->size(), grown);
+    const double across = picture.Width() - 60.0, up = picture.Height() - 40.0;
+    QCOMPARE(fit.Scale, std::min(across / 5, up / 3));
+    const int right = fit.OriginX + static_cast<int>(std::lround(5 * fit.Scale));
+    const int top = fit.OriginY - static_cast<int>(std::lround(3 * fit.Scale));
+    QVERIFY(fit.OriginX >= 40 && right <= picture.Width() - 20);
+    QVERIFY(top >= 20 && fit.OriginY <= picture.Height() - 20);
+    QVERIFY(std::abs((fit.OriginX - 40) - (picture.Width() - 20 - right)) <= 1);
+    QVERIFY(std::abs((top - 20) - (picture.Height() - 20 - fit.OriginY)) <= 1);
+    QCOMPARE(picture.PixelAt((fit.OriginX + right) / 2, top), kBlack);          // ceiling
+    QCOMPARE(picture.PixelAt((fit.OriginX + right) / 2, fit.OriginY), kBlack);  // floor
+
+    // "Исходное положение" as at start-up, the origin 20 pixels above the picture's bottom.
+    Action(window, "tbRestorePosition")->trigger();
+    QCOMPARE(window.View().Scale, 120.0);
+    QCOMPARE(window.View().OriginX, 40);
+    QCOMPARE(window.View().OriginY, picture.Height() - 20);
+
+    // Never smaller than the fixed layout: the picture keeps at least 690 x 409.
+    window.resize(300, 200);
+    QTRY_COMPARE(window.size(), window.minimumSize());
+    QCOMPARE(paintBox->size(), least);
+    QCOMPARE(QSize(picture.Width(), picture.Height()), least);
 }
 
 void RoomflowAppTest::flowLinesAndDrawingOptions() {
@@ -456,6 +663,7 @@ void RoomflowAppTest::saveAndLoadThroughFileDialogs() {
     QCOMPARE(dialogs.FileRequests()[0].Filters,
              QStringList{"Расширенные файлы с вихрями (*.evt)|*.evt"});
     QCOMPARE(dialogs.FileRequests()[0].DefaultExtension, QString("evt"));
+    QCOMPARE(dialogs.FileRequests()[0].FileTypes.value("evt"), QString("Файл с вихрями"));
     const QString saved = dir.filePath("run.evt");
     QCOMPARE(QFileInfo(saved).size(), qint64(206 + 88 * 350 + 32 * 35));
 
@@ -467,6 +675,7 @@ void RoomflowAppTest::saveAndLoadThroughFileDialogs() {
     const FileDialogRequest& open = otherDialogs.FileRequests()[0];
     QCOMPARE(open.Title, QString("Загрузить данные"));
     QCOMPARE(open.Filters, QStringList{"Файлы с вихрями (*.vrt,*.evt)|*.vrt; *.evt"});
+    QCOMPARE(open.FileTypes.value("vrt"), QString("Файл с вихрями"));
     QCOMPARE(open.DefaultExtension, QString("evt"));
     QVERIFY(SameState(other.Engine(), window.Engine()));
     QCOMPARE(Text(other, "lbTime"), QString("Прошло времени: 0,025 сек."));
@@ -488,6 +697,32 @@ void RoomflowAppTest::saveAndLoadThroughFileDialogs() {
     QCOMPARE(Text(other, "lbTime"), QString("Прошло времени: 0,030 сек."));
 }
 
+void RoomflowAppTest::fileErrorsNameTheUsersFile() {
+    QTemporaryDir dir;
+    ScriptedUserDialogs dialogs;
+    MainWindow window(dialogs);
+    // A save that fails names the file chosen, not the temporary written beside it.
+    dialogs.QueueFileName(dir.filePath("missing/run"));
+    Action(window, "miSave")->trigger();
+    // A file that is refused, and one that cannot be read at all.
+    const QString damaged = dir.filePath("damaged.evt");
+    {
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(300, '\0'));
+    }
+    dialogs.QueueFileName(damaged);
+    Action(window, "miLoad")->trigger();
+    dialogs.QueueFileName(dir.path());
+    Action(window, "miLoad")->trigger();
+    QCOMPARE(dialogs.Texts(Kind::Error),
+             (QStringList{"Не удается записать файл " + dir.filePath("missing/run.evt") +
+                              ": нет такого файла или папки",
+                          damaged + ": Неизвестная версия файла вихревой структуры: 0",
+                          "Не удается открыть файл " + dir.path() + ": это папка, а не файл"}));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1);
+}
+
 void RoomflowAppTest::loadFillsRunFields_data() {
     QTest::addColumn<double>("curTime");
     QTest::addColumn<double>("dt");
@@ -495,27 +730,42 @@ void RoomflowAppTest::loadFillsRunFields_data() {
     QTest::addColumn<QString>("maxFree");
     QTest::addColumn<QString>("dtText");
     QTest::addColumn<QString>("timeLabel");
+    QTest::addColumn<int>("freeCount");
     // 200 steps of 0,005 from 0 end just above 1.
     QTest::newRow("after a full run") << 1.0000000000000007 << 0.005 << "2"
                                       << "400"
                                       << "0,005"
-                                      << "Прошло времени: 1,000 сек.";
+                                      << "Прошло времени: 1,000 сек." << 0;
+    // The rule gives 400, but a Continue with that would drop 1000 of the loaded vortices.
+    QTest::newRow("more free vortices than the rule gives") << 1.0000000000000007 << 0.005 << "2"
+                                                            << "1400"
+                                                            << "0,005"
+                                                            << "Прошло времени: 1,000 сек." << 1400;
+    QTest::newRow("fewer free vortices than the rule gives") << 1.0000000000000007 << 0.005 << "2"
+                                                             << "400"
+                                                             << "0,005"
+                                                             << "Прошло времени: 1,000 сек." << 399;
+    // Ten million steps would be refused by the run: the proposal stays within the bound.
+    QTest::newRow("more steps than a run may hold") << 0.5 << 1e-7 << "1"
+                                                    << "1000000"
+                                                    << "1E-7"
+                                                    << "Прошло времени: 0,500 сек." << 0;
     QTest::newRow("fine step") << 0.5 << 0.0025 << "1"
                                << "400"
                                << "0,0025"
-                               << "Прошло времени: 0,500 сек.";
+                               << "Прошло времени: 0,500 сек." << 0;
     QTest::newRow("step with many digits") << 2.25 << 0.003 << "3"
                                            << "1000"
                                            << "0,003"
-                                           << "Прошло времени: 2,250 сек.";
+                                           << "Прошло времени: 2,250 сек." << 0;
     QTest::newRow("half a step rounds down to even") << 4.5 << 2.0 << "5"
                                                      << "2"
                                                      << "2"
-                                                     << "Прошло времени: 4,500 сек.";
+                                                     << "Прошло времени: 4,500 сек." << 0;
     QTest::newRow("half a step rounds up to even") << 6.5 << 2.0 << "7"
                                                    << "4"
                                                    << "2"
-                                                   << "Прошло времени: 6,500 сек.";
+                                                   << "Прошло времени: 6,500 сек." << 0;
 }
 
 void RoomflowAppTest::loadFillsRunFields() {
@@ -525,6 +775,7 @@ void RoomflowAppTest::loadFillsRunFields() {
     QFETCH(QString, maxFree);
     QFETCH(QString, dtText);
     QFETCH(QString, timeLabel);
+    QFETCH(int, freeCount);
     QTemporaryDir dir;
     const QString path = dir.filePath("state.evt");
     {
@@ -532,6 +783,13 @@ void RoomflowAppTest::loadFillsRunFields() {
         saved.BuildArea();
         saved.CurTime = curTime;
         saved.Dt = dt;
+        // Free vortices on a grid inside the room.
+        saved.MaxFreeVortex = std::max(freeCount, 100);
+        saved.Vortexes.resize(saved.FixedVortexCount + saved.MaxFreeVortex);
+        for (int k = 0; k < freeCount; ++k)
+            saved.Vortexes[saved.FixedVortexCount + k] = {
+                {1 + 0.05L * (k % 40), 1 + 0.05L * (k / 40)}, 0.001};
+        saved.FreeVortexCount = freeCount;
         saved.SaveVortexFile(path.toStdString());
     }
     ScriptedUserDialogs dialogs;
@@ -543,6 +801,8 @@ void RoomflowAppTest::loadFillsRunFields() {
     QCOMPARE(Text(window, "edMaxFreeVortex"), maxFree);
     QCOMPARE(Text(window, "edDt"), dtText);
     QCOMPARE(Text(window, "lbTime"), timeLabel);
+    QCOMPARE(window.Engine().FreeVortexCount, freeCount);
+    QCOMPARE(window.Engine().ProposeRun().MaxFree, maxFree.toInt());
 }
 
 void RoomflowAppTest::refusedLoadChangesNothing() {

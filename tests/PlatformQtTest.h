@@ -64,4 +64,5 @@ class PlatformQtTest : public QObject {
     void qtConfirmBox();
     void qtErrorAndMessageBoxes();
     void qtSaveFileDialog();
+    void toolkitTextsInRussian();
 };

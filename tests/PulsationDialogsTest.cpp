@@ -177,6 +177,7 @@ void RoomflowAppTest::pulsationSetupBrowsesForFile() {
     const FileDialogRequest& request = dialogs.FileRequests().front();
     QCOMPARE(request.Title, QString("Файл для сохранения пульсаций"));
     QCOMPARE(request.Filters, QStringList{"Pulsation files (*.pls)|*.pls"});
+    QCOMPARE(request.FileTypes.value("pls"), QString("Файл пульсаций"));
     QCOMPARE(request.DefaultExtension, QString("pls"));
     QCOMPARE(dialogs.ShownBoxes().front().kind, Kind::SaveFile);
 }
@@ -198,6 +199,7 @@ void RoomflowAppTest::viewerShowsMeansAndFluctuations() {
     QCOMPARE(dialogs.FileRequests().size(), 1);
     QCOMPARE(dialogs.FileRequests().front().Title, QString("Загрузить пульсации"));
     QCOMPARE(dialogs.FileRequests().front().Filters, QStringList{"Pulsation files (*.pls)|*.pls"});
+    QCOMPARE(dialogs.FileRequests().front().FileTypes.value("pls"), QString("Файл пульсаций"));
     QVERIFY(dialogs.Texts(Kind::Error).isEmpty());
     QCOMPARE(Text(viewer, "lbFileName"), QString("Имя файла: one.pls"));
     auto* points = Child<QListWidget>(viewer, "lbPoints");
@@ -255,18 +257,49 @@ void RoomflowAppTest::viewerRefusesUnusableFiles_data() {
     const ByteBuffer good = EncodePulsationFile(0, 0.005, {{0.5L, 0.5L}}, 3, one, one);
     const QByteArray goodBytes(reinterpret_cast<const char*>(good.data()),
                                static_cast<qsizetype>(good.size()));
-    QTest::newRow("last sample cut off") << goodBytes.left(goodBytes.size() - 1) << QString();
-    QTest::newRow("a byte too many") << goodBytes + '\0' << QString();
-    QTest::newRow("header only") << goodBytes.left(10) << QString();
-    QTest::newRow("empty file") << QByteArray() << QString();
+    // Every message is Russian and names the file ("%1").
+    QTest::newRow("last sample cut off")
+        << goodBytes.left(goodBytes.size() - 1)
+        << QString(
+               "%1: Файл пульсаций поврежден: его длина (107 байт) не соответствует "
+               "количеству точек (1) и отсчетов (3)");
+    QTest::newRow("a byte too many")
+        << goodBytes + '\0'
+        << QString(
+               "%1: Файл пульсаций поврежден: его длина (109 байт) не соответствует "
+               "количеству точек (1) и отсчетов (3)");
+    QTest::newRow("header only") << goodBytes.left(10)
+                                 << QString(
+                                        "%1: Файл пульсаций поврежден: он короче своего "
+                                        "заголовка");
+    QTest::newRow("empty file") << QByteArray()
+                                << QString(
+                                       "%1: Файл пульсаций поврежден: он короче своего "
+                                       "заголовка");
+    QByteArray lying = goodBytes;
+    lying[16] = 100;  // points
+    QTest::newRow("more points than bytes")
+        << lying << QString("%1: Файл пульсаций поврежден: он короче, чем требуют его точки (100)");
+    lying[16] = '\xff';
+    lying[17] = lying[18] = lying[19] = '\xff';
+    QTest::newRow("negative point count")
+        << lying << QString("%1: Файл пульсаций поврежден: недопустимое значение поля P (-1)");
+    TRealMatr huge{{1e308, 1e308}}, zero{{0, 0}};
+    const ByteBuffer overflowing = EncodePulsationFile(0, 0.005, {{1, 1}}, 2, huge, zero);
+    QTest::newRow("sums that overflow")
+        << QByteArray(reinterpret_cast<const char*>(overflowing.data()),
+                      static_cast<qsizetype>(overflowing.size()))
+        << QString("%1: Переполнение при вычислениях");
     const ByteBuffer noPoint = EncodePulsationFile(0, 0.005, {}, 3, {}, {});
     QTest::newRow("no point") << QByteArray(reinterpret_cast<const char*>(noPoint.data()),
                                             static_cast<qsizetype>(noPoint.size()))
-                              << QString("В файле пульсаций нет ни одной точки");
+                              << QString(
+                                     "%1: Файл пульсаций поврежден: недопустимое значение "
+                                     "поля P (0)");
     const ByteBuffer noSample = EncodePulsationFile(0, 0.005, {{1, 1}}, 0, {{}}, {{}});
     QTest::newRow("no sample") << QByteArray(reinterpret_cast<const char*>(noSample.data()),
                                              static_cast<qsizetype>(noSample.size()))
-                               << QString("В файле пульсаций нет ни одного отсчета");
+                               << QString("%1: В файле пульсаций нет ни одного отсчета");
 }
 
 void RoomflowAppTest::viewerRefusesUnusableFiles() {
@@ -288,7 +321,7 @@ void RoomflowAppTest::viewerRefusesUnusableFiles() {
     viewer.LoadCommand();
     const QStringList errors = dialogs.Texts(Kind::Error);
     QCOMPARE(errors.size(), 1);
-    if (!error.isEmpty()) QCOMPARE(errors.front(), error);
+    QCOMPARE(errors.front(), error.arg(bad));
     // The previous file stays on show, and the viewer goes on working.
     QCOMPARE(Text(viewer, "lbFileName"), QString("Имя файла: good.pls"));
     QCOMPARE(Child<QListWidget>(viewer, "lbPoints")->count(), 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <filesystem>
 
@@ -361,10 +362,88 @@ TEST(RoomRun, BadRunInputIsRefused) {
     EXPECT_THROW(e.Run(1400, 0, -0.005, 1, 0), InvalidInput);
     EXPECT_THROW(e.Run(-1, 0, 0.005, 1, 0), InvalidInput);
     EXPECT_THROW(e.Run(1400, 101, 0.005, 1, 0), InvalidInput);  // beyond the vortex array
+    // A maximum whose arrays cannot be had is refused before anything is sized by it.
+    for (int absurd : {kMaxFreeVortexLimit + 1, 100'000'000, 2'147'483'647}) {
+        try {
+            e.Run(absurd, 0, 0.005, 1, 0);
+            ADD_FAILURE() << absurd << " accepted";
+        } catch (const InvalidInput& error) {
+            EXPECT_EQ(error.what(), MaxFreeVortexTooLargeText(absurd));
+        }
+    }
     e.UsePulsation = true;
     EXPECT_THROW(e.Run(1400, 0, 0.005, 1, 0), InvalidInput);  // recording without points
     EXPECT_EQ(Fingerprint(e), before);
     EXPECT_FALSE(e.Running());
+}
+
+TEST(RoomRun, RunAtTheBoundReleasesItsArraysAtTheEnd) {
+    FreshRoom room;
+    RoomEngine& e = room.engine;
+    EXPECT_EQ(e.RunStorageBytes(), 0u);
+    // Five steps with room for the largest maximum allowed.
+    e.Run(kMaxFreeVortexLimit, 0, 0.005, 0.02, 0);
+    EXPECT_EQ(e.FreeVortexCount, 35);
+    EXPECT_EQ(e.Vortexes.size(), 350u + kMaxFreeVortexLimit);
+    EXPECT_EQ(e.NewVortexes.capacity(), 0u);
+    EXPECT_EQ(e.RunStorageBytes(), 0u);
+
+    // Also when a step faults: the run ends and its arrays go.
+    e.CalcPoints[5].P = e.Vortexes[5].P;
+    EXPECT_THROW(e.Run(1000, e.FreeVortexCount, 0.005, 1, e.CurTime), ArithmeticFault);
+    EXPECT_EQ(e.RunStorageBytes(), 0u);
+
+    // During a run they are there.
+    class Measure : public RoomRunObserver {
+      public:
+        explicit Measure(RoomEngine& e) : e_(e) {}
+        void AfterStep() override {
+            bytes = e_.RunStorageBytes();
+            e_.StopFlag = true;
+        }
+        size_t bytes = 0;
+
+      private:
+        RoomEngine& e_;
+    };
+    FreshRoom other;
+    Measure measure(other.engine);
+    other.engine.Observer = &measure;
+    other.engine.Run(1400, 0, 0.005, 1, 0);
+    EXPECT_GT(measure.bytes, 2 * 351u * 352u * sizeof(Extended));
+    EXPECT_EQ(other.engine.RunStorageBytes(), 0u);
+}
+
+TEST(RoomRun, ProposalsForTheNextRun) {
+    struct Case {
+        const char* name;
+        double curTime, dt;
+        int freeCount;
+        double maxTime;
+        int maxFree;
+    };
+    const Case cases[] = {
+        {"after 200 steps of 0.005", 1.0000000000000007, 0.005, 35, 2, 400},
+        {"more free vortices than steps", 1.0000000000000007, 0.005, 1400, 2, 1400},
+        {"half a step rounds to even", 4.5, 2, 0, 5, 2},
+        {"a step of many digits", 1, 0.0123, 10, 2, 163},
+        {"steps beyond the bound", 0.5, 1e-7, 0, 1, kMaxFreeVortexLimit},
+        {"steps beyond the integers", 0.5, 1e-300, 3, 1, kMaxFreeVortexLimit},
+        {"time beyond the integers", 1e300, 0.005, 7, 1e300, kMaxFreeVortexLimit},
+        {"negative time", -0.5, 0.005, 0, 1, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomEngine e;
+        e.BuildArea();
+        e.CurTime = c.curTime;
+        e.Dt = c.dt;
+        e.FreeVortexCount = c.freeCount;
+        const RunProposal p = e.ProposeRun();
+        EXPECT_EQ(p.MaxTime, c.maxTime);
+        EXPECT_EQ(p.MaxFree, c.maxFree);
+        EXPECT_EQ(p.Dt, c.dt);
+    }
 }
 
 TEST(RoomRun, ArithmeticFaultEndsTheCommandAndKeepsTheState) {
@@ -374,10 +453,62 @@ TEST(RoomRun, ArithmeticFaultEndsTheCommandAndKeepsTheState) {
     // A calculation point on an attached vortex makes the kernel divide zero by zero.
     e.CalcPoints[5].P = e.Vortexes[5].P;
     const ByteBuffer before = Fingerprint(e);
-    EXPECT_THROW(e.Run(1400, e.FreeVortexCount, 0.005, 1, e.CurTime), ArithmeticFault);
+    try {
+        e.Run(1400, e.FreeVortexCount, 0.005, 1, e.CurTime);
+        ADD_FAILURE() << "no fault";
+    } catch (const ArithmeticFault& fault) {
+        EXPECT_STREQ(fault.what(), "Недопустимая операция при вычислениях");
+    }
     EXPECT_FALSE(e.Running());
     EXPECT_TRUE(e.SysMatr.empty());
     EXPECT_EQ(Fingerprint(e), before);
+}
+
+TEST(RoomRun, FlagsRaisedBetweenStepsDoNotEndTheRun) {
+    // Between steps the window processes events, and the toolkit's own code (a file dialog, say)
+    // raises flags of its own. Only the engine's arithmetic may end a run.
+    class RaisingObserver : public RoomRunObserver {
+      public:
+        explicit RaisingObserver(int how) : how_(how) {}
+        void AfterStep() override {
+            volatile double zero = 0, one = 1, huge = 1e308;
+            volatile double r = 0;
+            switch (how_) {
+                case 0:
+                    r = zero / zero;
+                    break;  // invalid
+                case 1:
+                    r = one / zero;
+                    break;  // division by zero
+                case 2:
+                    r = huge * huge;
+                    break;  // overflow
+                default:
+                    std::feraiseexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+            }
+            (void)r;
+            ++steps;
+        }
+        int steps = 0;
+
+      private:
+        int how_;
+    };
+    FreshRoom undisturbed;
+    undisturbed.engine.Run(1400, 0, 0.005, 0.02, 0);
+    for (int how : {0, 1, 2, 3}) {
+        SCOPED_TRACE(how);
+        FreshRoom room;
+        RaisingObserver raising(how);
+        room.engine.Observer = &raising;
+        EXPECT_NO_THROW(room.engine.Run(1400, 0, 0.005, 0.02, 0));
+        EXPECT_EQ(raising.steps, 5);
+        EXPECT_TRUE(SameState(room.engine, undisturbed.engine));
+        // Continuing after such a step goes on as well.
+        EXPECT_NO_THROW(
+            room.engine.Run(1400, room.engine.FreeVortexCount, 0.005, 0.03, room.engine.CurTime));
+        EXPECT_EQ(raising.steps, 6);
+    }
 }
 
 TEST(RoomFlowLines, Tracing) {

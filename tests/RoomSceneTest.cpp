@@ -92,6 +92,39 @@ TEST(RoomSceneView, TickStepRoundsSixHundredOverScaleToTenths) {
         EXPECT_DOUBLE_EQ(RoomScene::TickStep(c.scale), c.step) << "scale " << c.scale;
 }
 
+TEST(RoomSceneView, FitShowsTheWholeRoomCentredWithinTheMargins) {
+    struct Case {
+        const char* name;
+        int width, height;
+        double roomWidth, roomHeight;
+    };
+    const Case cases[] = {
+        {"initial room, wide picture", 1294, 916, 5, 3},
+        {"initial room, least picture", 690, 409, 5, 3},
+        {"tall narrow room", 690, 409, 1, 10},
+        {"wide flat room", 1600, 300, 15, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomEngine e;
+        e.RoomWidth = c.roomWidth;
+        e.RoomHeight = c.roomHeight;
+        const RoomView v = FitRoomView(e, c.width, c.height);
+        const long right = v.OriginX + std::lround(c.roomWidth * v.Scale);
+        const long top = v.OriginY - std::lround(c.roomHeight * v.Scale);
+        const long across = c.width - 60, up = c.height - 40;
+        EXPECT_GT(v.Scale, 0);
+        // The room lies within the margins (40 on the left, 20 elsewhere) ...
+        EXPECT_LE(right - v.OriginX, across);
+        EXPECT_LE(v.OriginY - top, up);
+        // ... fills them in one direction ...
+        EXPECT_TRUE(right - v.OriginX >= across - 1 || v.OriginY - top >= up - 1);
+        // ... and is centred in the other.
+        EXPECT_LE(std::abs((v.OriginX - 40) - (40 + across - right)), 1);
+        EXPECT_LE(std::abs((top - 20) - (c.height - 20 - v.OriginY)), 1);
+    }
+}
+
 TEST_F(RoomPicture, ToPixelRoundsHalvesToEvenUnderTheLastView) {
     RoomScene scene(engine);
     QtCanvas small(20, 20);

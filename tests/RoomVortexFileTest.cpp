@@ -36,6 +36,16 @@ void PutInt32(ByteBuffer& b, size_t offset, int32_t v) {
 void PutDouble(ByteBuffer& b, size_t offset, double v) {
     std::memcpy(&b[offset], &v, 8);
 }
+void PutExtended(ByteBuffer& b, size_t offset, Extended v) {
+    std::memcpy(&b[offset], &v, 10);
+}
+
+/// A damaged file and what its refusal must name.
+struct FieldCase {
+    const char* name;
+    std::function<void(ByteBuffer&)> damage;
+    const char* field;
+};
 
 }  // namespace
 
@@ -104,32 +114,61 @@ TEST_F(RoomFiles, DamagedFilesAreRefusedAndChangeNothing) {
     const ByteBuffer good = ReadWholeFile(Path("good.evt"));
     const size_t vortexStart = 195 + 56 * 350;
 
-    struct Case {
-        const char* name;
-        std::function<void(ByteBuffer&)> damage;
-    };
-    const Case cases[] = {
-        {"empty", [](ByteBuffer& b) { b.clear(); }},
-        {"header only", [](ByteBuffer& b) { b.resize(67); }},
-        {"cut in the parameters", [](ByteBuffer& b) { b.resize(150); }},
-        {"cut in the vortices", [](ByteBuffer& b) { b.resize(b.size() - 100); }},
-        {"no flag count", [](ByteBuffer& b) { b.resize(b.size() - 11); }},
-        {"flags cut", [](ByteBuffer& b) { b.resize(b.size() - 3); }},
-        {"trailing bytes", [](ByteBuffer& b) { b.push_back(0); }},
-        {"wrong version", [](ByteBuffer& b) { PutInt32(b, 67, 2); }},
-        {"more free vortices than the maximum", [](ByteBuffer& b) { PutInt32(b, 163, 10); }},
-        {"free count beyond the length", [](ByteBuffer& b) { PutInt32(b, 143, 36); }},
-        {"negative free count", [](ByteBuffer& b) { PutInt32(b, 143, -1); }},
-        {"attached count of another room", [](ByteBuffer& b) { PutInt32(b, 167, 349); }},
-        {"huge maximum", [](ByteBuffer& b) { PutInt32(b, 163, 2'000'000'000); }},
-        {"room height zero", [](ByteBuffer& b) { PutDouble(b, 71, 0); }},
-        {"spacing NaN", [](ByteBuffer& b) { PutDouble(b, 187, std::nan("")); }},
-        {"time step zero", [](ByteBuffer& b) { PutDouble(b, 155, 0); }},
-        {"tiny spacing", [](ByteBuffer& b) { PutDouble(b, 187, 1e-9); }},
+    // Damage of every kind, and values that only damage gives: each refusal names the file, and
+    // the field where one is at fault.
+    const FieldCase cases[] = {
+        {"empty", [](ByteBuffer& b) { b.clear(); }, ""},
+        {"header only", [](ByteBuffer& b) { b.resize(67); }, ""},
+        {"cut in the parameters", [](ByteBuffer& b) { b.resize(150); }, ""},
+        {"cut in the vortices", [](ByteBuffer& b) { b.resize(b.size() - 100); }, ""},
+        {"no flag count", [](ByteBuffer& b) { b.resize(b.size() - 11); }, ""},
+        {"flags cut", [](ByteBuffer& b) { b.resize(b.size() - 3); }, ""},
+        {"trailing bytes", [](ByteBuffer& b) { b.push_back(0); }, ""},
+        {"wrong version", [](ByteBuffer& b) { PutInt32(b, 67, 2); },
+         "Неизвестная версия файла вихревой структуры: 2"},
+        {"more free vortices than the maximum", [](ByteBuffer& b) { PutInt32(b, 163, 10); }, ""},
+        {"free count beyond the length", [](ByteBuffer& b) { PutInt32(b, 143, 36); }, ""},
+        {"negative free count", [](ByteBuffer& b) { PutInt32(b, 143, -1); },
+         "поля FreeVortexCount (-1)"},
+        {"attached count of another room", [](ByteBuffer& b) { PutInt32(b, 167, 349); }, ""},
+        {"huge maximum", [](ByteBuffer& b) { PutInt32(b, 163, 2'000'000'000); }, ""},
+        {"room height zero", [](ByteBuffer& b) { PutDouble(b, 71, 0); }, "поля RoomHeight (0)"},
+        {"spacing NaN", [](ByteBuffer& b) { PutDouble(b, 187, std::nan("")); }, "поля H"},
+        {"time step zero", [](ByteBuffer& b) { PutDouble(b, 155, 0); }, "поля Dt (0)"},
+        {"tiny spacing", [](ByteBuffer& b) { PutDouble(b, 187, 1e-9); }, "поля H (1E-9)"},
         {"vortex position NaN",
-         [vortexStart](ByteBuffer& b) { std::memset(&b[vortexStart + 32 * 360], 0xFF, 10); }},
+         [vortexStart](ByteBuffer& b) { std::memset(&b[vortexStart + 32 * 360], 0xFF, 10); },
+         "поля Vortexes[360].P.X"},
         {"circulation infinite",
-         [vortexStart](ByteBuffer& b) { PutDouble(b, vortexStart + 32 * 7 + 24, INFINITY); }},
+         [vortexStart](ByteBuffer& b) { PutDouble(b, vortexStart + 32 * 7 + 24, INFINITY); },
+         "поля Vortexes[7].Gamma (INF)"},
+        {"room width infinite", [](ByteBuffer& b) { PutDouble(b, 79, INFINITY); },
+         "поля RoomWidth (INF)"},
+        {"room height beyond the dialog's range", [](ByteBuffer& b) { PutDouble(b, 71, 11); },
+         "поля RoomHeight (11)"},
+        {"inflow speed of 10^308", [](ByteBuffer& b) { PutDouble(b, 179, 1e308); },
+         "поля InflowSpeed"},
+        {"negative time", [](ByteBuffer& b) { PutDouble(b, 147, -1e17); }, "поля CurTime"},
+        {"time that a step does not advance", [](ByteBuffer& b) { PutDouble(b, 147, 1e17); },
+         "поля CurTime (1E17)"},
+        {"maximum beyond the bound", [](ByteBuffer& b) { PutInt32(b, 163, 10'000'000); },
+         "Максимальное количество свободных вихрей 10000000 слишком велико"},
+        {"calculation point moved", [&](ByteBuffer& b) { PutExtended(b, 195 + 56 * 3, 0.5L); },
+         "CalcPoints[3]"},
+        {"normal speed of 10^308", [](ByteBuffer& b) { PutDouble(b, 195 + 56 * 117 + 48, 1e308); },
+         "CalcPoints[117]"},
+        {"attached vortex moved", [&](ByteBuffer& b) { PutExtended(b, vortexStart + 32 * 9, 2); },
+         "Vortexes[9]"},
+        {"free vortex out of reach",
+         [&](ByteBuffer& b) { PutExtended(b, vortexStart + 32 * 360, 1e300L); },
+         "поля Vortexes[360].P.X (1E300)"},
+        {"free vortex beyond the doubles",
+         [&](ByteBuffer& b) { PutExtended(b, vortexStart + 32 * 361 + 10, -1e4000L); },
+         "поля Vortexes[361].P.Y"},
+        {"circulation of 10^308",
+         [vortexStart](ByteBuffer& b) { PutDouble(b, vortexStart + 32 * 7 + 24, 1e308); },
+         "поля Vortexes[7].Gamma"},
+        {"separation flag 2", [](ByteBuffer& b) { b[b.size() - 7] = 2; }, "поля Enabled[0] (2)"},
     };
 
     RoomEngine target;
@@ -137,7 +176,7 @@ TEST_F(RoomFiles, DamagedFilesAreRefusedAndChangeNothing) {
     target.Run(1400, 0, 0.005, 0.01, 0);
     target.SaveVortexFile(Path("before.evt"));
     const ByteBuffer before = ReadWholeFile(Path("before.evt"));
-    for (const Case& c : cases) {
+    for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.name);
         ByteBuffer damaged = good;
         c.damage(damaged);
@@ -146,9 +185,9 @@ TEST_F(RoomFiles, DamagedFilesAreRefusedAndChangeNothing) {
             target.LoadVortexFile(Path("damaged.evt"));
             ADD_FAILURE() << "accepted";
         } catch (const VortexFileError& e) {
-            EXPECT_GT(std::strlen(e.what()), 10u);
-        } catch (const BinaryIOError& e) {
-            EXPECT_GT(std::strlen(e.what()), 10u);
+            const std::string message = e.what();
+            EXPECT_EQ(message.find(Path("damaged.evt").string() + ": "), 0u) << message;
+            EXPECT_NE(message.find(c.field), std::string::npos) << message;
         }
         target.SaveVortexFile(Path("after.evt"));
         EXPECT_EQ(ReadWholeFile(Path("after.evt")), before);
@@ -189,4 +228,66 @@ TEST_F(RoomFiles, PulsationFileRoundTripAndDamage) {
     ByteBuffer lying = bytes;
     PutInt32(lying, 16, 1'000'000'000);  // a point count far beyond the length
     EXPECT_THROW(DecodePulsationFile(lying), BinaryIOError);
+}
+
+TEST_F(RoomFiles, PulsationFileOnlyAsARunWritesIt) {
+    // One point (1; 2), three samples: U at 48, 58, 68, V after them.
+    TRealMatr u = {{1, 2, 3}}, v = {{-1, 0, 1}};
+    const ByteBuffer good = EncodePulsationFile(0.5, 0.005, {{1, 2}}, 3, u, v);
+    const FieldCase cases[] = {
+        {"no point but 10^8 samples",
+         [](ByteBuffer& b) {
+             b.resize(24);
+             PutInt32(b, 16, 0);
+             PutInt32(b, 20, 100'000'000);
+         },
+         "поля P (0)"},
+        {"more points than a run records", [](ByteBuffer& b) { PutInt32(b, 16, 101); },
+         "поля P (101)"},
+        {"start time NaN", [](ByteBuffer& b) { PutDouble(b, 0, std::nan("")); }, "поля t0"},
+        {"start time negative", [](ByteBuffer& b) { PutDouble(b, 0, -1e17); }, "поля t0"},
+        {"start time that a step does not advance", [](ByteBuffer& b) { PutDouble(b, 0, 1e17); },
+         "поля t0 (1E17)"},
+        {"step zero", [](ByteBuffer& b) { PutDouble(b, 8, 0); }, "поля Dt (0)"},
+        {"step infinite", [](ByteBuffer& b) { PutDouble(b, 8, INFINITY); }, "поля Dt"},
+        {"point NaN", [&](ByteBuffer& b) { PutExtended(b, 30, NAN); }, "поля точка 1"},
+        {"point unnormal (integer bit clear)",
+         [](ByteBuffer& b) {
+             const uint8_t unnormal[10] = {0, 0, 0, 0, 0, 0, 0, 0x40, 0xff, 0x3f};
+             std::memcpy(&b[20], unnormal, 10);
+         },
+         "поля точка 1"},
+        {"sample beyond the doubles", [&](ByteBuffer& b) { PutExtended(b, 58, 1e4000L); },
+         "поля U[1][1]"},
+        {"sample infinite", [&](ByteBuffer& b) { PutExtended(b, 88, -INFINITY); }, "поля V[1][1]"},
+        {"sample that is no double", [&](ByteBuffer& b) { PutExtended(b, 48, 0.1L); },
+         "поля U[1][0]"},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteBuffer damaged = good;
+        c.damage(damaged);
+        try {
+            DecodePulsationFile(damaged);
+            ADD_FAILURE() << "accepted";
+        } catch (const BinaryIOError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+        }
+    }
+
+    // Samples whose sums overflow end the statistics with a fault instead of infinities.
+    TRealMatr huge = {{1e308, 1e308}}, zero = {{0, 0}};
+    const PulsationRecord overflowing =
+        DecodePulsationFile(EncodePulsationFile(0, 0.005, {{1, 1}}, 2, huge, zero));
+    EXPECT_THROW(ComputePulsationStats(overflowing, 0), ArithmeticFault);
+
+    // A file is read no further than the loaders' bound: an endless device is refused.
+    RoomEngine e;
+    e.BuildArea();
+    try {
+        e.LoadVortexFile("/dev/zero");
+        ADD_FAILURE() << "accepted";
+    } catch (const BinaryIOError& error) {
+        EXPECT_NE(std::string(error.what()).find("слишком велик"), std::string::npos);
+    }
 }

@@ -2,13 +2,19 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include "platform/QtCanvas.h"
 
 CanvasView::CanvasView(const QtCanvas& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {
-    setFixedSize(canvas.Width(), canvas.Height());
+    setMinimumSize(canvas.Width(), canvas.Height());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // The picture covers the whole widget: no background to paint first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CanvasView::resizeEvent(QResizeEvent* event) {
+    emit resized(event->size());
 }
 
 void CanvasView::paintEvent(QPaintEvent*) {

@@ -16,6 +16,7 @@
 #include "roomflow/app/AboutDialog.h"
 #include "roomflow/app/AreaParamsDialog.h"
 #include "roomflow/app/CanvasView.h"
+#include "roomflow/app/FileTypes.h"
 #include "roomflow/app/PulsateParamDialog.h"
 #include "roomflow/app/ViewPulsateDialog.h"
 #include "roomflow/engine/RoomTexts.h"
@@ -40,17 +41,19 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
       scene_(std::make_unique<RoomScene>(engine_)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Тарус-КИРС. Комната Тавек"));
-    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
     engine_.Observer = this;
     engine_.Reporter = &reporter_;
     BuildControls();
     BuildMenu();
-    // The client area is 955 x 516 below the menu, or what the controls need in the font of the
-    // platform when that is more; the drawing area always keeps its full size.
+    // At least a client area of 955 x 516 below the menu, or what the controls need in the font
+    // of the platform when that is more; the drawing area has at least 690 x 409 pixels and takes
+    // whatever the window grows by.
+    ensurePolished();  // the style's fonts and margins, as the window will be shown
     const QSize needed = sizeHint();
-    setFixedSize(std::max(955, needed.width()),
-                 std::max(516 + menuBar()->sizeHint().height(), needed.height()));
+    const QSize least(std::max(955, needed.width()),
+                      std::max(516 + menuBar()->sizeHint().height(), needed.height()));
+    setMinimumSize(least);
+    resize(least);
 
     // The other windows of the program, in the order the program creates them.
     about_ = new AboutDialog(this);
@@ -102,25 +105,25 @@ void MainWindow::RunSimulation(bool continuing) {
     running_ = true;
     RunCommand(dialogs_, [&] {
         pulsateParams_->ApplyTo(engine_);
+        // Everything is read and checked before the labels or the engine change: a refused run
+        // leaves them as they were.
+        const double dt = ReadRealField(edDt_);
+        const double maxTime = ReadRealField(edMaxTime_);
+        const int maxFree = ReadIntegerField(edMaxFreeVortex_);
+        const int freeCount = continuing ? engine_.FreeVortexCount : 0;
+        const double startTime = continuing ? engine_.CurTime : 0;
+        engine_.CheckRunInput(maxFree, freeCount, dt, maxTime, startTime);
+        // A smaller maximum drops the newest free vortices, keeping the oldest: only when asked.
+        if (continuing && engine_.VortexesDroppedBy(maxFree) > 0 &&
+            !dialogs_.Confirm(Text(DroppedVortexesText(freeCount, maxFree) + "\nПродолжить?")))
+            return;
         Redraw();
-        if (continuing) {
-            // A smaller maximum drops the newest free vortices, keeping the oldest.
-            const int maxFree = ReadIntegerField(edMaxFreeVortex_);
-            if (maxFree >= 0 && maxFree < engine_.FreeVortexCount)
-                engine_.FreeVortexCount = maxFree;
-        }
         SetRunState(true);
         if (!continuing) {
             lbTime_->setText(Text(ElapsedTimeText(0)));
             lbVortexCount_->setText(Text(FreeVortexCountText(0)));
         }
-        const double dt = ReadRealField(edDt_);
-        const double maxTime = ReadRealField(edMaxTime_);
-        const int maxFree = ReadIntegerField(edMaxFreeVortex_);
-        if (continuing)
-            engine_.Run(maxFree, engine_.FreeVortexCount, dt, maxTime, engine_.CurTime);
-        else
-            engine_.Run(maxFree, 0, dt, maxTime, 0);
+        engine_.Run(maxFree, freeCount, dt, maxTime, startTime);
     });
     // Also after a failed command: the buttons are left as after a run, never stuck.
     running_ = false;
@@ -156,6 +159,17 @@ void MainWindow::AfterStep() {
     QCoreApplication::processEvents();
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownBefore_) return;
+    shownBefore_ = true;
+    // The layout has given the drawing area its size in the platform's font (at least
+    // 690 x 409): the initial origin lies 20 pixels above its bottom. From here on a resize keeps
+    // the view.
+    originY_ = canvas_.Height() - kInitialOriginAboveBottom;
+    Redraw();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (running_) {
         // The run ends after its current step and the window closes then.
@@ -182,7 +196,22 @@ void MainWindow::ZoomOut() {
 void MainWindow::RestorePosition() {
     scale_ = kInitialScale;
     originX_ = kInitialOriginX;
-    originY_ = kInitialOriginY;
+    originY_ = canvas_.Height() - kInitialOriginAboveBottom;
+    Redraw();
+}
+
+void MainWindow::FitRoom() {
+    const RoomView fit = FitRoomView(engine_, canvas_.Width(), canvas_.Height());
+    scale_ = fit.Scale;
+    originX_ = fit.OriginX;
+    originY_ = fit.OriginY;
+    Redraw();
+}
+
+void MainWindow::PictureResized(QSize size) {
+    if (size.width() == canvas_.Width() && size.height() == canvas_.Height()) return;
+    // The picture grows or shrinks at its right and bottom edges; scale and origin stay.
+    canvas_.Resize(size.width(), size.height());
     Redraw();
 }
 
@@ -225,6 +254,7 @@ void MainWindow::LoadCommand() {
         FileDialogRequest request;
         request.Title = QStringLiteral("Загрузить данные");
         request.Filters = {QStringLiteral("Файлы с вихрями (*.vrt,*.evt)|*.vrt; *.evt")};
+        request.FileTypes = VortexFileTypes();
         request.DefaultExtension = QStringLiteral("evt");
         const QString name = dialogs_.OpenFileName(request);
         if (!name.isEmpty()) {
@@ -232,15 +262,10 @@ void MainWindow::LoadCommand() {
             Redraw();
             lbTime_->setText(Text(ElapsedTimeText(engine_.CurTime)));
             lbVortexCount_->setText(Text(FreeVortexCountText(engine_.FreeVortexCount)));
-            const int64_t wholeSeconds = TruncToInt(engine_.CurTime) + 1;
-            edMaxTime_->setText(Text(numtext::FormatInteger(wholeSeconds)));
-            // A step count beyond the integers is shown as it is, for the run to refuse.
-            const Extended steps =
-                std::nearbyintl(static_cast<Extended>(wholeSeconds) / engine_.Dt);
-            edMaxFreeVortex_->setText(Text(std::fabs(steps) < 9e18L
-                                               ? numtext::FormatInteger(RoundHalfEven(steps))
-                                               : numtext::FormatGeneral(steps)));
-            edDt_->setText(Text(numtext::FormatGeneral(engine_.Dt)));
+            const RunProposal next = engine_.ProposeRun();
+            edMaxTime_->setText(Text(numtext::FormatGeneral(next.MaxTime)));
+            edMaxFreeVortex_->setText(Text(numtext::FormatInteger(next.MaxFree)));
+            edDt_->setText(Text(numtext::FormatGeneral(next.Dt)));
         }
         btnContinue_->setEnabled(true);
     });
@@ -251,6 +276,7 @@ void MainWindow::SaveCommand() {
         FileDialogRequest request;
         request.Title = QStringLiteral("Сохранить данные");
         request.Filters = {QStringLiteral("Расширенные файлы с вихрями (*.evt)|*.evt")};
+        request.FileTypes = VortexFileTypes();
         request.DefaultExtension = QStringLiteral("evt");
         const QString name = dialogs_.SaveFileName(request);
         if (!name.isEmpty())

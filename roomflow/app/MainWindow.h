@@ -37,7 +37,8 @@ class MainWindow : public QMainWindow, private RoomRunObserver {
     static constexpr int kPaintHeight = 409;
     static constexpr double kInitialScale = 120;
     static constexpr int kInitialOriginX = 40;
-    static constexpr int kInitialOriginY = kPaintHeight - 20;
+    /// The origin's initial distance from the drawing area's bottom, pixels.
+    static constexpr int kInitialOriginAboveBottom = 20;
 
     explicit MainWindow(UserDialogs& dialogs, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -64,6 +65,8 @@ class MainWindow : public QMainWindow, private RoomRunObserver {
     void ZoomIn();
     void ZoomOut();
     void RestorePosition();
+    /// The whole room as large as it fits into the picture.
+    void FitRoom();
     void FlowLineCommand();
     void EraseFlowLinesCommand();
     void LoadCommand();
@@ -75,6 +78,7 @@ class MainWindow : public QMainWindow, private RoomRunObserver {
     void AboutCommand();
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -86,6 +90,7 @@ class MainWindow : public QMainWindow, private RoomRunObserver {
     void SetRunState(bool running);
     void UpdateStatus();
     void AfterStep() override;
+    void PictureResized(QSize size);
     void MousePressed(QPoint position);
     void MouseMoved(QPoint position);
 
@@ -98,12 +103,13 @@ class MainWindow : public QMainWindow, private RoomRunObserver {
     // View state: pixels per metre and the pixel of the room origin.
     Extended scale_ = kInitialScale;
     int originX_ = kInitialOriginX;
-    int originY_ = kInitialOriginY;
+    int originY_ = kPaintHeight - kInitialOriginAboveBottom;
     bool dragging_ = false;
     QPoint dragPosition_;
 
     bool running_ = false;
     bool closePending_ = false;
+    bool shownBefore_ = false;
 
     // Controls (owned by Qt's parent chain).
     QLineEdit* edMaxFreeVortex_ = nullptr;

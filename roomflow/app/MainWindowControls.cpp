@@ -166,12 +166,12 @@ void MainWindow::BuildControls() {
     layout->setContentsMargins(4, 4, 4, 2);
     layout->setSpacing(6);
     layout->addLayout(left);
-    layout->addWidget(BuildPictureArea(), 0, Qt::AlignTop);
+    layout->addWidget(BuildPictureArea(), 1);
     setCentralWidget(central);
 
     statusPanel_ = Named(new QLabel, "StatusPanel");
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
-    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setSizeGripEnabled(true);
     statusBar()->addWidget(statusPanel_, 1);
 }
 
@@ -186,10 +186,11 @@ QWidget* MainWindow::BuildPictureArea() {
         toolBar->widgetForAction(action)->setObjectName(QString::fromUtf8(name) + "Button");
         connect(action, &QAction::triggered, this, command);
     };
-    addTool("tbZoomIn", QStyle::SP_ArrowUp, "Увеличить", &MainWindow::ZoomIn);
-    addTool("tbZoomOut", QStyle::SP_ArrowDown, "Уменьшить", &MainWindow::ZoomOut);
-    addTool("tbRestorePosition", QStyle::SP_BrowserReload, "Исходное положение",
+    addTool("tbZoomIn", QStyle::SP_ArrowUp, "&Увеличить", &MainWindow::ZoomIn);
+    addTool("tbZoomOut", QStyle::SP_ArrowDown, "У&меньшить", &MainWindow::ZoomOut);
+    addTool("tbRestorePosition", QStyle::SP_BrowserReload, "&Исходное положение",
             &MainWindow::RestorePosition);
+    addTool("tbFitRoom", QStyle::SP_TitleBarMaxButton, "&Вписать", &MainWindow::FitRoom);
 
     paintBox1_ = Named(new CanvasView(canvas_), "PaintBox1");
     paintBox1_->setCursor(Qt::PointingHandCursor);
@@ -197,6 +198,7 @@ QWidget* MainWindow::BuildPictureArea() {
             [this](Qt::MouseButton, QPoint position) { MousePressed(position); });
     connect(paintBox1_, &CanvasView::mouseMoved, this, &MainWindow::MouseMoved);
     connect(paintBox1_, &CanvasView::mouseReleased, this, [this] { dragging_ = false; });
+    connect(paintBox1_, &CanvasView::resized, this, &MainWindow::PictureResized);
     auto* frame = new QFrame;
     frame->setFrameShape(QFrame::Panel);
     frame->setFrameShadow(QFrame::Sunken);
@@ -221,24 +223,30 @@ void MainWindow::BuildMenu() {
         connect(action, &QAction::triggered, this, command);
         return action;
     };
-    QMenu* data = menuBar()->addMenu(QStringLiteral("Данные"));
-    miLoad_ = add(data, "miLoad", "Загрузить", &MainWindow::LoadCommand);
-    add(data, "miSave", "Сохранить", &MainWindow::SaveCommand);
+    // Each caption carries its keyboard mnemonic ('&' before the letter, unique within its menu).
+    QMenu* data = menuBar()->addMenu(QStringLiteral("&Данные"));
+    miLoad_ = add(data, "miLoad", "&Загрузить", &MainWindow::LoadCommand);
+    add(data, "miSave", "&Сохранить", &MainWindow::SaveCommand);
     data->addSeparator();
-    miInformation_ = add(data, "N2", "Инфомация", &MainWindow::InformationCommand);
+    miInformation_ = add(data, "N2", "&Инфомация", &MainWindow::InformationCommand);
     data->addSeparator();
-    QAction* exit = data->addAction(QStringLiteral("Выход"));
+    QAction* exit = data->addAction(QStringLiteral("В&ыход"));
     exit->setObjectName(QStringLiteral("N5"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
-    QMenu* charts = menuBar()->addMenu(QStringLiteral("Графики"));
-    add(charts, "N14", "Пульсации", &MainWindow::PulsationViewerCommand);
+    // The picture's view: the toolbar's commands.
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
+    for (const char* name : {"tbZoomIn", "tbZoomOut", "tbRestorePosition", "tbFitRoom"})
+        view->addAction(findChild<QAction*>(QString::fromUtf8(name)));
 
-    QMenu* parameters = menuBar()->addMenu(QStringLiteral("Параметры"));
+    QMenu* charts = menuBar()->addMenu(QStringLiteral("&Графики"));
+    add(charts, "N14", "&Пульсации", &MainWindow::PulsationViewerCommand);
+
+    QMenu* parameters = menuBar()->addMenu(QStringLiteral("&Параметры"));
     miConfiguration_ =
-        add(parameters, "N12", "Конфигурация области", &MainWindow::ConfigurationCommand);
-    miPulsationSetup_ = add(parameters, "N9", "Пульсации", &MainWindow::PulsationSetupCommand);
+        add(parameters, "N12", "&Конфигурация области", &MainWindow::ConfigurationCommand);
+    miPulsationSetup_ = add(parameters, "N9", "&Пульсации", &MainWindow::PulsationSetupCommand);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
-    add(help, "N7", "О программе", &MainWindow::AboutCommand);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Справка"));
+    add(help, "N7", "&О программе", &MainWindow::AboutCommand);
 }

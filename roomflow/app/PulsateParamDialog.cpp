@@ -15,6 +15,7 @@
 #include "platform/FileNameEdit.h"
 #include "platform/NumberText.h"
 #include "platform/SpinField.h"
+#include "roomflow/app/FileTypes.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ PulsateParamDialog::PulsateParamDialog(UserDialogs& dialogs, QWidget* parent)
 
     edFilename_->setObjectName(QStringLiteral("edFilename"));
     edFilename_->SetDialog(QStringLiteral("Файл для сохранения пульсаций"),
-                           QStringLiteral("Pulsation files (*.pls)|*.pls"), QStringLiteral("pls"));
+                           QStringLiteral("Pulsation files (*.pls)|*.pls"), QStringLiteral("pls"),
+                           PulsationFileTypes());
     edFilename_->setText(QStringLiteral("pulsate.pls"));
 
     auto* group = new QGroupBox(QStringLiteral(" Точки для вычисления пульсаций: "));

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/FaultFlags.h"
 #include "platform/NumberFields.h"
 #include "roomflow/app/AxisScale.h"
+#include "roomflow/app/FileTypes.h"
 
 namespace {
 
@@ -100,16 +102,24 @@ void ViewPulsateDialog::LoadCommand() {
         FileDialogRequest request;
         request.Title = QStringLiteral("Загрузить пульсации");
         request.Filters = {QStringLiteral("Pulsation files (*.pls)|*.pls")};
+        request.FileTypes = PulsationFileTypes();
         const QString name = dialogs_.OpenFileName(request);
         if (!name.isEmpty()) LoadFile(name);
     });
 }
 
 void ViewPulsateDialog::LoadFile(const QString& fileName) {
-    PulsationRecord record = ReadPulsationFile(QFile::encodeName(fileName).toStdString());
+    const std::filesystem::path path = QFile::encodeName(fileName).toStdString();
+    PulsationRecord record = ReadPulsationFile(path);
     // The viewer shows one point's mean over its samples: without either there is nothing.
-    if (record.Points.empty()) throw std::runtime_error("В файле пульсаций нет ни одной точки");
-    if (record.Samples <= 0) throw std::runtime_error("В файле пульсаций нет ни одного отсчета");
+    RequireSamples(record, path);
+    // Samples whose sums overflow are refused now, not when their point is chosen.
+    try {
+        for (size_t k = 0; k < record.Points.size(); ++k)
+            ComputePulsationStats(record, static_cast<int>(k));
+    } catch (const ArithmeticFault& fault) {
+        throw ArithmeticFault(path.string() + ": " + fault.what());
+    }
     record_ = std::move(record);
     const QSignalBlocker blocker(lbPoints_);
     lbPoints_->clear();

@@ -5,10 +5,12 @@
 #include <QStyle>
 
 #include "platform/QtUserDialogs.h"
+#include "platform/ToolkitTranslations.h"
 #include "roomflow/app/MainWindow.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallToolkitTranslations();
     // The application title: the title of the message boxes. Set as the name rather than the
     // display name, which the window system would append to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Тарус-КИРС"));

@@ -47,6 +47,8 @@ class ProgressPrinter : public RoomRunObserver {
     cli::ProgressLine line_;
 };
 
+constexpr auto ParseExtended = &cli::ParseReal;
+
 /// "NAME=VALUE" settings checked as the configuration dialog checks its fields.
 void ApplySettings(RoomEngine& engine, const std::vector<std::string>& settings) {
     RoomParameters params = RoomParameters::From(engine);
@@ -91,7 +93,9 @@ TRealPointArray ParsePoints(const std::string& text) {
         const size_t comma = item.find(',');
         if (comma == std::string::npos)
             throw UsageError("--pulse-points takes \"x,y;x,y;...\" with a decimal point");
-        points.push_back({ParseReal(item.substr(0, comma)), ParseReal(item.substr(comma + 1))});
+        // Read straight into the extended format, as the window's grid does.
+        points.push_back(
+            {ParseExtended(item.substr(0, comma)), ParseExtended(item.substr(comma + 1))});
     }
     if (points.empty() || points.size() > 100)
         throw UsageError("--pulse-points takes 1 to 100 points");
@@ -111,15 +115,14 @@ std::string PointCsv(Extended x, Extended y) {
 }
 
 struct RunOptions {
-    std::string in, out, maxTime = "1", dt = "0,005", maxFree = "1400", breaks, pulsePoints,
-                         pulseFile;
+    // Empty when not given: a fresh run takes the window's initial fields, a run continuing a
+    // file what the window proposes after loading it.
+    std::string in, out, maxTime, dt, maxFree, breaks, pulsePoints, pulseFile;
     std::vector<std::string> settings;
-    bool report = false, literal = false;
+    bool report = false, literal = false, force = false;
 };
 
 int CommandRun(const RunOptions& o) {
-    const double dt = ParseReal(o.dt), maxTime = ParseReal(o.maxTime);
-    const int maxFree = ParseInteger(o.maxFree);
     if (!o.in.empty() && (!o.settings.empty() || !o.breaks.empty()))
         throw UsageError("--set and --breaks configure a fresh room and cannot be used with --in");
     RoomEngine engine;
@@ -139,16 +142,21 @@ int CommandRun(const RunOptions& o) {
     } else if (!o.pulseFile.empty()) {
         throw UsageError("--pulse-file needs --pulse-points");
     }
+    const RunProposal proposed = o.in.empty() ? RunProposal{1, 1400, 0.005} : engine.ProposeRun();
+    const double dt = o.dt.empty() ? proposed.Dt : ParseReal(o.dt);
+    const double maxTime = o.maxTime.empty() ? proposed.MaxTime : ParseReal(o.maxTime);
+    const int maxFree = o.maxFree.empty() ? proposed.MaxFree : ParseInteger(o.maxFree);
+    const int freeCount = o.in.empty() ? 0 : engine.FreeVortexCount;
+    const double startTime = o.in.empty() ? 0 : engine.CurTime;
     ProgressPrinter progress(engine);
     engine.Observer = &progress;
     try {
-        if (o.in.empty()) {
-            engine.Run(maxFree, 0, dt, maxTime, 0);
-        } else {
-            // Continue: a smaller maximum keeps the oldest free vortices.
-            if (maxFree < engine.FreeVortexCount) engine.FreeVortexCount = std::max(maxFree, 0);
-            engine.Run(maxFree, engine.FreeVortexCount, dt, maxTime, engine.CurTime);
-        }
+        engine.CheckRunInput(maxFree, freeCount, dt, maxTime, startTime);
+        // Continue: a smaller maximum keeps the oldest free vortices, only when asked to.
+        if (engine.VortexesDroppedBy(maxFree) > 0 && !o.force)
+            throw UsageError(DroppedVortexesText(freeCount, maxFree) +
+                             " Чтобы продолжить все же, укажите --force.");
+        engine.Run(maxFree, freeCount, dt, maxTime, startTime);
     } catch (const InvalidInput& e) {
         throw UsageError(e.what());
     }
@@ -188,8 +196,7 @@ int CommandFlowLine(const std::vector<std::string>& args, const std::string& in)
 
 int CommandPulsation(const std::string& file, int point, bool csv) {
     const PulsationRecord rec = ReadPulsationFile(file);
-    if (rec.Points.empty()) throw std::runtime_error("the pulsation file holds no point");
-    if (rec.Samples == 0) throw std::runtime_error("the pulsation file holds no sample");
+    RequireSamples(rec, file);
     if (point < 1 || point > static_cast<int>(rec.Points.size()))
         throw UsageError("--point must lie in 1 … " + std::to_string(rec.Points.size()));
     const PulsationStats stats = ComputePulsationStats(rec, point - 1);
@@ -306,9 +313,14 @@ int main(int argc, char** argv) {
         app.add_subcommand("run", "run the vortex simulation (Start, or Continue with --in)");
     cmdRun->add_option("--in", run.in, "vortex file to continue from");
     cmdRun->add_option("--out", run.out, "write the vortex file here after the run");
-    cmdRun->add_option("--max-time", run.maxTime, "end time, s (default 1)");
-    cmdRun->add_option("--dt", run.dt, "time step, s (default 0.005)");
-    cmdRun->add_option("--max-free", run.maxFree, "maximum number of free vortices (default 1400)");
+    cmdRun->add_option("--max-time", run.maxTime,
+                       "end time, s (default 1; with --in the file's whole seconds plus 1)");
+    cmdRun->add_option("--dt", run.dt, "time step, s (default 0.005; with --in the file's)");
+    cmdRun->add_option("--max-free", run.maxFree,
+                       "maximum number of free vortices (default 1400; with --in the steps to "
+                       "the end time, at least the file's free vortices)");
+    cmdRun->add_flag("--force", run.force,
+                     "continue with a maximum below the file's free vortices, dropping the newest");
     cmdRun->add_option("--set", run.settings,
                        "room parameter NAME=VALUE (RoomHeight, H, ExhaustSpeed ...)");
     cmdRun->add_option("--breaks", run.breaks,

@@ -32,6 +32,22 @@ inline constexpr int kRoomRibCount = 12;
 
 using RoomRunObserver = RunObserver;
 
+/// The largest maximum of free vortices that a run, the command-line tool or a vortex file may
+/// ask for. The arrays sized by the maximum (the vortex list and the move's scratch list, 48 bytes
+/// a place each) and those sized by the vortices present (the step's snapshot, targets,
+/// velocities, split positions) take about 240 bytes per free vortex: some 240 MB at this bound,
+/// which a desktop holds beside everything else, while ten times more (2.4 GB) cannot reasonably
+/// be had. A step with this many vortices already sums 5·10^11 pair terms.
+inline constexpr int32_t kMaxFreeVortexLimit = 1'000'000;
+
+/// What the window proposes for the next run after loading a vortex file, and what the
+/// command-line tool takes when a run continuing a file leaves them out.
+struct RunProposal {
+    double MaxTime = 1;   ///< the whole seconds of the time reached, plus one
+    int32_t MaxFree = 0;  ///< the steps to MaxTime, at least the free vortices present
+    double Dt = 0.005;    ///< the time step of the file
+};
+
 class RoomEngine {
   public:
     RoomEngine();
@@ -103,6 +119,19 @@ class RoomEngine {
     // --- The time loop ---
     /// Runs from StartTime while CurTime <= AMaxTime, or until StopFlag is set after a step.
     void Run(int MaxFree, int FreeCount, double ADt, double AMaxTime, double StartTime);
+    /// The checks of BeginRun: throws InvalidInput for what a run cannot start with (a time step
+    /// not above 0, a maximum below 0 or above kMaxFreeVortexLimit ...), changing nothing.
+    void CheckRunInput(int MaxFree, int FreeCount, double ADt, double AMaxTime,
+                       double StartTime) const;
+    /// The next run's end time, maximum and step after a load: the integer part of CurTime plus
+    /// one; the steps of Dt to that time, rounded, but never fewer than the free vortices present
+    /// (a Continue would drop the rest) nor more than kMaxFreeVortexLimit; and Dt.
+    RunProposal ProposeRun() const;
+    /// How many free vortices a Continue with this maximum drops (the newest ones).
+    int32_t VortexesDroppedBy(int MaxFree) const;
+    /// Bytes held by the run's working arrays (matrices, factors, scratch lists, snapshot); they
+    /// are released when a run ends.
+    size_t RunStorageBytes() const;
     void BeginRun(int MaxFree, int FreeCount, double ADt, double AMaxTime, double StartTime);
     /// One time step; false when the loop is over (end time passed or stop requested).
     bool Step();
@@ -144,6 +173,8 @@ class RoomEngine {
     static int BreakRecordOfRib(int rib);
 
   private:
+    /// LoadVortexFile on the file's bytes; refusals throw VortexFileError without the file name.
+    void LoadVortexData(std::span<const uint8_t> bytes);
     void TakePulsationSample();
     void WritePulsationFile() const;
     /// Ends the command when a floating-point fault was raised since the last check, putting back
@@ -181,7 +212,8 @@ class RoomEngine {
 
     // The state before the current step, put back when the step faults.
     struct StepSnapshot {
-        room::TVortexArray vortexes;
+        room::TVortexArray vortexes;  ///< the places in use
+        size_t size = 0;              ///< the length of the whole list
         int32_t freeCount = 0;
         double time = 0;
         std::array<TBreakPoint, kBreakPointCount> breakPoints{};

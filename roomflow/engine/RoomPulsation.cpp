@@ -23,35 +23,80 @@ ByteBuffer EncodePulsationFile(double t0, double dt, const TRealPointArray& poin
     return w.Data();
 }
 
+namespace {
+/// A finite value the processor computes with: an "unnormal" (exponent set, integer bit clear)
+/// passes isfinite but compares unordered even with itself.
+bool UsableExtended(Extended v) {
+    return std::isfinite(v) && v == v;
+}
+}  // namespace
+
 PulsationRecord DecodePulsationFile(std::span<const uint8_t> bytes) {
+    const std::string damaged = "Файл пульсаций поврежден: ";
+    auto refuseField = [&](const std::string& field, Extended value) {
+        throw BinaryIOError(damaged + "недопустимое значение поля " + field + " (" +
+                            numtext::FormatGeneral(value) + ")");
+    };
+    if (bytes.size() < PulsationFileSize(0, 0))
+        throw BinaryIOError(damaged + "он короче своего заголовка");
     BinaryReader r(bytes);
     PulsationRecord rec;
     rec.T0 = r.ReadDouble();
     rec.Dt = r.ReadDouble();
+    if (!(rec.Dt > 0) || !std::isfinite(rec.Dt)) refuseField("Dt", rec.Dt);
+    // The start time of a run: from 0 on, and one that a step advances.
+    if (!(rec.T0 >= 0) || !std::isfinite(rec.T0) ||
+        !(static_cast<double>(static_cast<Extended>(rec.T0) + rec.Dt) > rec.T0))
+        refuseField("t0", rec.T0);
     const int32_t points = r.ReadInt32();
-    if (points < 0) throw BinaryIOError("Pulsation file is damaged: negative number of points");
+    if (points < 1 || points > kMaxPulsePoints) refuseField("P", points);
     if (bytes.size() < PulsationFileSize(points, 0))
-        throw BinaryIOError("Pulsation file is too short for its " + std::to_string(points) +
-                            " points");
+        throw BinaryIOError(damaged + "он короче, чем требуют его точки (" +
+                            std::to_string(points) + ")");
     rec.Points.resize(points);
-    for (TRealPoint& p : rec.Points)
-        p = ReadRealPoint(r);
+    for (int k = 0; k < points; ++k) {
+        rec.Points[k] = ReadRealPoint(r);
+        for (const Extended v : {rec.Points[k].X, rec.Points[k].Y})
+            if (!UsableExtended(v)) refuseField("точка " + std::to_string(k + 1), v);
+    }
     rec.Samples = r.ReadInt32();
+    // Checked against the length before anything is sized by it.
     if (rec.Samples < 0 || PulsationFileSize(points, rec.Samples) != bytes.size())
-        throw BinaryIOError("Pulsation file is damaged: its length does not match " +
-                            std::to_string(points) + " points of " + std::to_string(rec.Samples) +
-                            " samples");
-    for (TRealMatr* table : {&rec.U, &rec.V}) {
-        table->assign(points, TRealArray(rec.Samples));
-        for (TRealArray& row : *table)
-            for (Extended& value : row)
-                value = r.ReadExtended();
+        throw BinaryIOError(damaged + "его длина (" + std::to_string(bytes.size()) +
+                            " байт) не соответствует количеству точек (" + std::to_string(points) +
+                            ") и отсчетов (" + std::to_string(rec.Samples) + ")");
+    for (const auto& [name, tablePointer] : {std::pair{"U", &rec.U}, std::pair{"V", &rec.V}}) {
+        TRealMatr& table = *tablePointer;
+        table.assign(points, TRealArray(rec.Samples));
+        for (int k = 0; k < points; ++k)
+            for (int m = 0; m < rec.Samples; ++m) {
+                // A sample is a velocity component, a double stored in the extended format.
+                const Extended value = r.ReadExtended();
+                if (!std::isfinite(value) ||
+                    static_cast<Extended>(static_cast<double>(value)) != value)
+                    refuseField(std::string(name) + "[" + std::to_string(k + 1) + "][" +
+                                    std::to_string(m) + "]",
+                                value);
+                table[k][m] = value;
+            }
     }
     return rec;
 }
 
 PulsationRecord ReadPulsationFile(const std::filesystem::path& path) {
-    return DecodePulsationFile(ReadWholeFile(path));
+    const ByteBuffer bytes = ReadWholeFile(path);
+    try {
+        return DecodePulsationFile(bytes);
+    } catch (const BinaryIOError& e) {
+        throw BinaryIOError(path.string() + ": " + e.what());
+    }
+}
+
+void RequireSamples(const PulsationRecord& record, const std::filesystem::path& path) {
+    if (record.Points.empty())
+        throw BinaryIOError(path.string() + ": В файле пульсаций нет ни одной точки");
+    if (record.Samples <= 0)
+        throw BinaryIOError(path.string() + ": В файле пульсаций нет ни одного отсчета");
 }
 
 namespace {
@@ -74,6 +119,7 @@ void Fluctuations(const TRealArray& row, int samples, double& mean, double& rms,
 }  // namespace
 
 PulsationStats ComputePulsationStats(const PulsationRecord& record, int k) {
+    ClearFaults();
     PulsationStats s;
     const int samples = record.Samples;
     Fluctuations(record.U[k], samples, s.MeanU, s.RmsU, s.FluctuationU);
@@ -81,6 +127,7 @@ PulsationStats ComputePulsationStats(const PulsationRecord& record, int k) {
     s.Times.resize(samples);
     for (int m = 0; m < samples; ++m)
         s.Times[m] = static_cast<double>(record.T0 + static_cast<Extended>(m) * record.Dt);
+    ThrowIfFaulted();
     return s;
 }
 

@@ -9,6 +9,9 @@
 #include "core/BinaryIO.h"
 #include "core/Records.h"
 
+/// The most points a run records at (the set-up dialog's range is 1 … 100).
+inline constexpr int32_t kMaxPulsePoints = 100;
+
 /// The content of a pulsation file.
 struct PulsationRecord {
     double T0 = 0;  ///< time of sample 0, s
@@ -28,9 +31,15 @@ inline uint64_t PulsationFileSize(uint64_t points, uint64_t samples) {
 ByteBuffer EncodePulsationFile(double t0, double dt, const TRealPointArray& points, int32_t samples,
                                const TRealMatr& u, const TRealMatr& v);
 
-/// Reads a pulsation file; a file whose length does not match its counts throws BinaryIOError.
+/// Reads a pulsation file. Only what a run could have written is taken: a start time from 0 on
+/// that the step advances, a step above 0, 1 … 100 finite points, a length that matches the
+/// counts and finite samples that are doubles. Anything else throws BinaryIOError whose message
+/// names the file and the field.
 PulsationRecord ReadPulsationFile(const std::filesystem::path& path);
 PulsationRecord DecodePulsationFile(std::span<const uint8_t> bytes);
+/// Throws BinaryIOError naming the file when the record has no point or no sample: there is no
+/// mean to show (a run without steps writes such a file).
+void RequireSamples(const PulsationRecord& record, const std::filesystem::path& path);
 
 /// Mean and root-mean-square fluctuation of both components at one point.
 struct PulsationStats {
@@ -40,7 +49,8 @@ struct PulsationStats {
     std::vector<double> FluctuationU, FluctuationV;
 };
 
-/// Statistics of point k; the record must have at least one sample.
+/// Statistics of point k; the record must have at least one sample. A floating-point fault while
+/// forming them (samples whose sums overflow) throws ArithmeticFault.
 PulsationStats ComputePulsationStats(const PulsationRecord& record, int k);
 
 /// The viewer's four label texts: "<Vx> = ", "<Vy> = " and the two root-mean-square lines.

@@ -11,6 +11,7 @@
 #include "core/Matrix.h"
 #include "core/Parallel.h"
 #include "roomflow/engine/RoomEngine.h"
+#include "roomflow/engine/RoomTexts.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ void RoomEngine::Run(int MaxFree, int FreeCount, double ADt, double AMaxTime, do
     EndRun();
 }
 
-void RoomEngine::BeginRun(int MaxFree, int FreeCount, double ADt, double AMaxTime,
-                          double StartTime) {
+void RoomEngine::CheckRunInput(int MaxFree, int FreeCount, double ADt, double AMaxTime,
+                               double StartTime) const {
     if (running_) throw std::logic_error("a run is already in progress");
     if (!(ADt > 0) || !std::isfinite(ADt))
         throw InvalidInput("Шаг по времени должен быть больше нуля");
@@ -77,10 +78,34 @@ void RoomEngine::BeginRun(int MaxFree, int FreeCount, double ADt, double AMaxTim
         throw InvalidInput("Время моделирования задано некорректно");
     if (MaxFree < 0)
         throw InvalidInput("Максимальное количество свободных вихрей не может быть отрицательным");
+    if (MaxFree > kMaxFreeVortexLimit) throw InvalidInput(MaxFreeVortexTooLargeText(MaxFree));
     if (FreeCount < 0 || FreeCount > static_cast<int>(Vortexes.size()) - FixedVortexCount)
         throw InvalidInput("Количество свободных вихрей задано некорректно");
     if (UsePulsation && (PulsePointCnt < 1 || PulsePointCnt > static_cast<int>(PulsePoints.size())))
         throw InvalidInput("Не заданы точки для расчета пульсаций");
+}
+
+RunProposal RoomEngine::ProposeRun() const {
+    RunProposal p;
+    // In Extended and clamped before any integer conversion: a time or a step count beyond the
+    // integers gives a proposal, not an overflow.
+    const Extended wholeSeconds = std::trunc(static_cast<Extended>(CurTime)) + 1;
+    p.MaxTime = static_cast<double>(wholeSeconds);
+    const Extended steps = std::nearbyint(wholeSeconds / Dt);
+    const Extended bounded =
+        std::isnan(steps) ? 0 : std::clamp<Extended>(steps, 0, kMaxFreeVortexLimit);
+    p.MaxFree = std::max(static_cast<int32_t>(bounded), FreeVortexCount);
+    p.Dt = Dt;
+    return p;
+}
+
+int32_t RoomEngine::VortexesDroppedBy(int MaxFree) const {
+    return std::max(0, FreeVortexCount - std::max(MaxFree, 0));
+}
+
+void RoomEngine::BeginRun(int MaxFree, int FreeCount, double ADt, double AMaxTime,
+                          double StartTime) {
+    CheckRunInput(MaxFree, FreeCount, ADt, AMaxTime, StartTime);
 
     ClearFaults();
     TakeSnapshot();
@@ -120,6 +145,9 @@ void RoomEngine::BeginRun(int MaxFree, int FreeCount, double ADt, double AMaxTim
 bool RoomEngine::Step() {
     if (!running_ || StopFlag || !(CurTime <= MaxTime)) return false;
     TakeSnapshot();
+    // The flags are the engine's own from here to the check below: whatever the observer's event
+    // processing raised since the last step (a file dialog, a repaint) is not the step's fault.
+    ClearFaults();
     try {
         if (UsePulsation) TakePulsationSample();
         CurTime = static_cast<double>(static_cast<Extended>(CurTime) + Dt);
@@ -153,23 +181,58 @@ void RoomEngine::EndRun() {
     }
 }
 
+namespace {
+template <class T>
+void Release(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+template <class T>
+size_t Held(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
+}  // namespace
+
 void RoomEngine::ReleaseRunStorage() {
+    // Everything sized by the run goes, so that a large run does not keep its memory; the vortex
+    // list stays as it is, for Continue, drawing and saving.
     FreeRealMatr(SysMatr, static_cast<int>(SysMatr.size()));
     FreeRealMatr(SysMatrCopy, static_cast<int>(SysMatrCopy.size()));
-    SysSolution.clear();
-    rightSide_.clear();
+    Release(SysSolution);
+    Release(rightSide_);
+    Release(NewVortexes);
+    Release(snapshot_.vortexes);
+    Release(moveTarget_);
+    Release(moveVelocity_);
+    Release(freeSplit_);
+    Release(moveRemoved_);
+    factorization_ = GaussFactorization{};
     running_ = false;
 }
 
+size_t RoomEngine::RunStorageBytes() const {
+    size_t bytes = Held(SysSolution) + Held(rightSide_) + Held(NewVortexes) +
+                   Held(snapshot_.vortexes) + Held(moveTarget_) + Held(moveVelocity_) +
+                   Held(freeSplit_) + Held(moveRemoved_) + factorization_.HeldBytes();
+    for (const TRealMatr* m : {&SysMatr, &SysMatrCopy})
+        for (const TRealArray& row : *m)
+            bytes += Held(row);
+    return bytes;
+}
+
 void RoomEngine::TakeSnapshot() {
-    snapshot_.vortexes.assign(Vortexes.begin(), Vortexes.end());
+    // Only the places in use: the rest of the list is free room whose content does not matter.
+    snapshot_.size = Vortexes.size();
+    snapshot_.vortexes.assign(
+        Vortexes.begin(),
+        Vortexes.begin() + std::min<size_t>(Vortexes.size(), FixedVortexCount + FreeVortexCount));
     snapshot_.freeCount = FreeVortexCount;
     snapshot_.time = CurTime;
     snapshot_.breakPoints = BreakPoints;
 }
 
 void RoomEngine::RestoreSnapshot() {
-    Vortexes = snapshot_.vortexes;
+    Vortexes.resize(snapshot_.size);
+    std::copy(snapshot_.vortexes.begin(), snapshot_.vortexes.end(), Vortexes.begin());
     FreeVortexCount = snapshot_.freeCount;
     CurTime = snapshot_.time;
     BreakPoints = snapshot_.breakPoints;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/Numeric.h"
 #include "platform/NumberText.h"
 
 namespace {
@@ -223,4 +224,21 @@ void RoomScene::DrawFlowLines(Canvas& canvas) const {
             canvas.LineTo(p.X, p.Y);
         }
     }
+}
+
+RoomView FitRoomView(const RoomEngine& engine, int width, int height) {
+    constexpr int kLeft = 40, kOther = 20;
+    const Extended roomWidth = engine.RoomWidth, roomHeight = engine.RoomHeight;
+    const Extended across = std::max(width - kLeft - kOther, 1);
+    const Extended up = std::max(height - 2 * kOther, 1);
+    const Extended scale = std::min(across / roomWidth, up / roomHeight);
+    RoomView view;
+    view.Scale = static_cast<double>(scale);
+    // Centred by the room's size in pixels, as the drawing rounds it.
+    const int64_t roomPixelsAcross = RoundHalfEven(roomWidth * view.Scale);
+    const int64_t roomPixelsUp = RoundHalfEven(roomHeight * view.Scale);
+    view.OriginX = kLeft + static_cast<int>((static_cast<int64_t>(across) - roomPixelsAcross) / 2);
+    view.OriginY =
+        height - kOther - static_cast<int>((static_cast<int64_t>(up) - roomPixelsUp) / 2);
+    return view;
 }

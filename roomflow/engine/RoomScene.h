@@ -17,6 +17,11 @@ struct RoomView {
     int OriginY = 389;  ///< the drawing area's height (409) - 20
 };
 
+/// The view that shows the whole room in a picture of this size, as large as it fits and centred
+/// within margins that leave room for the tick labels (40 pixels on the left, 20 on the other
+/// sides, as the initial view has below and on the left).
+RoomView FitRoomView(const RoomEngine& engine, int width, int height);
+
 /// Draws the engine's state. The view is the one of the last full redraw (DrawArea); the partial
 /// redraws and the pixel mapping use it until the next one.
 class RoomScene {

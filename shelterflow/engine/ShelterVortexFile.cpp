@@ -140,7 +140,7 @@ void ShelterEngine::SaveVortexFile(const std::filesystem::path& fileName) const 
 
 void ShelterEngine::LoadVortexFile(const std::filesystem::path& fileName) {
     if (running_) throw std::logic_error("a vortex file cannot be loaded during a run");
-    LoadVortexBytes(ReadFileAtMost(fileName, kLongestFile));
+    LoadVortexBytes(ReadWholeFile(fileName, kLongestFile));
 }
 
 void ShelterEngine::LoadVortexBytes(std::span<const uint8_t> bytes) {

@@ -24,9 +24,42 @@ check "run prints the report" contains "$out" "Сумма циркуляций �
 check "vortex file size" status_is "$(stat -c %s short.evt)" $((206 + 88 * 350 + 32 * 35))
 check "pulsation file size" status_is "$(stat -c %s p.pls)" $((24 + 48 + 20 * 5 * 2))
 
-out=$("$cli" run --in short.evt --max-time 0.04 --max-free 10 2>/dev/null); st=$?
+cp short.evt kept.evt
+"$cli" run --in short.evt --max-time 0.04 --max-free 10 --out kept.evt >/dev/null 2>err.txt; st=$?
+check "continue that would drop vortices exits 2" status_is $st 2
+check "continue that would drop vortices says so" contains "$(cat err.txt)" "25 самых новых вихрей будут удалены"
+check "refused continue writes nothing" cmp -s short.evt kept.evt
+out=$("$cli" run --in short.evt --max-time 0.04 --max-free 10 --force 2>/dev/null); st=$?
 check "continue exits 0" status_is $st 0
 check "continue keeps the oldest ten" contains "$out" "Свободных вихрей: 10"
+
+# Without options a continuation takes what the window proposes after a load: the file's step,
+# its whole seconds plus one, and room for its free vortices.
+"$cli" run --max-time 1 --dt 0.0123 --breaks 0000001 --out odd.evt >/dev/null 2>&1
+out=$("$cli" run --in odd.evt --out next.evt 2>/dev/null); st=$?
+check "continue with proposals exits 0" status_is $st 0
+read -r t0 dt0 <<<"$(od -An -tf8 -j147 -N16 odd.evt)"
+read -r t1 dt1 <<<"$(od -An -tf8 -j147 -N16 next.evt)"
+check "continue with proposals keeps the file's step" status_is "$dt1" "$dt0"
+check "the file's step is 0.0123" status_is "$(printf '%.4f' "$dt1")" 0.0123
+check "continue with proposals starts after 1 s" awk -v t="$t0" 'BEGIN { exit !(t > 1 && t < 1.0123) }'
+check "continue with proposals runs to 2 s" awk -v t="$t1" 'BEGIN { exit !(t > 2 && t < 2.0123) }'
+
+# The maximum of free vortices is bounded before anything is allocated.
+for absurd in 1000001 100000000 2147483647; do
+  "$cli" run --max-time 0 --max-free $absurd >/dev/null 2>err.txt; st=$?
+  check "maximum $absurd exits 2" status_is $st 2
+  check "maximum $absurd is named" contains "$(cat err.txt)" "Максимальное количество свободных вихрей $absurd слишком велико"
+done
+cp short.evt big.evt
+printf '\x80\x96\x98\x00' | dd of=big.evt bs=1 seek=163 conv=notrunc status=none  # 10^7
+"$cli" info --in big.evt >/dev/null 2>err.txt; st=$?
+check "file with an absurd maximum exits 1" status_is $st 1
+check "file with an absurd maximum is named" contains "$(cat err.txt)" "слишком велико"
+
+# Pulsation points are read as Extended values, as the window's grid stores them.
+"$cli" run --max-time 0 --pulse-points "0.1,0.1" --pulse-file tenth.pls >/dev/null 2>&1
+check "pulsation point 0.1 as an Extended" status_is "$(od -An -tx1 -j20 -N10 tenth.pls | tr -d ' ')" cdccccccccccccccfb3f
 
 out=$("$cli" info 2>/dev/null)
 check "info lists ten profiles" status_is "$(grep -c 'Средняя скорость по профилю' <<<"$out")" 10
@@ -57,6 +90,17 @@ check "bad number message" contains "$(cat err.txt)" "'x1' is not a valid floati
 check "bad mask exits 2" status_is $st 2
 "$cli" flowline 1 1 0 1 >/dev/null 2>&1; st=$?
 check "zero flow line step exits 2" status_is $st 2
+
+# Pulsation files only as a run writes them: a fault is an error, never NaN in the output.
+cp p.pls nan.pls
+printf '\x00\x00\x00\x00\x00\x00\xf8\x7f' | dd of=nan.pls bs=1 seek=0 conv=notrunc status=none
+out=$("$cli" pulsation nan.pls 2>err.txt); st=$?
+check "pulsation file with a NaN start exits 1" status_is $st 1
+check "pulsation file with a NaN start names the field" contains "$(cat err.txt)" "поля t0"
+check "pulsation file with a NaN start prints nothing" status_is "$out" ""
+"$cli" info --in /dev/zero >/dev/null 2>err.txt; st=$?
+check "endless input exits 1" status_is $st 1
+check "endless input is too large" contains "$(cat err.txt)" "/dev/zero слишком велик"
 
 head -c 300 short.evt > cut.evt
 "$cli" info --in cut.evt >/dev/null 2>err.txt; st=$?
