@@ -75,7 +75,7 @@ check "damaged file message" contains "$(cat err.txt)" "Файл вихрево�
 check "endless input exits 1" status_is $st 1
 "$cli" info --in . >/dev/null 2>err.txt; st=$?
 check "a directory exits 1" status_is $st 1
-check "a directory is named as such" contains "$(cat err.txt)" "it is a directory"
+check "a directory is named as such" contains "$(cat err.txt)" "это папка, а не файл"
 
 # Ctrl-C: the run stops after its step, saves what was asked and says it was interrupted.
 timeout --preserve-status -s INT 1 "$cli" run --max-time 1000 --out int.evt >out.txt 2>err.txt; st=$?
