@@ -10,8 +10,11 @@
 #include <sstream>
 
 #include "cli/common/CliCommon.h"
+#include "cli/common/FieldExport.h"
+#include "cli/common/JsonText.h"
 #include "platform/NumberText.h"
 #include "roomflow/engine/RoomEngine.h"
+#include "roomflow/engine/RoomField.h"
 #include "roomflow/engine/RoomParameters.h"
 #include "roomflow/engine/RoomPulsation.h"
 #include "roomflow/engine/RoomTexts.h"
@@ -119,8 +122,27 @@ struct RunOptions {
     // file what the window proposes after loading it.
     std::string in, out, maxTime, dt, maxFree, breaks, pulsePoints, pulseFile;
     std::vector<std::string> settings;
-    bool report = false, literal = false, force = false;
+    bool report = false, literal = false, force = false, json = false;
 };
+
+/// The state and the information report's numbers as one JSON object: time, counts, the mean
+/// velocities of the ten profiles and the circulation sums, in full precision.
+std::string StateJson(const RoomEngine& e) {
+    const RoomEngine::FlowStatistics stats = e.Statistics();
+    std::vector<cli::JsonObject> profiles;
+    for (const RoomEngine::FlowStatistics::Profile& p : stats.Profiles)
+        profiles.push_back(cli::JsonObject().Add("X", p.X).Add("MeanU", p.MeanU));
+    return cli::JsonObject()
+        .Add("CurTime", Extended(e.CurTime))
+        .Add("Dt", Extended(e.Dt))
+        .Add("FreeVortexCount", e.FreeVortexCount)
+        .Add("FixedVortexCount", e.FixedVortexCount)
+        .Add("Profiles", profiles)
+        .Add("AttachedCirculation", stats.AttachedCirculation)
+        .Add("FreeCirculation", stats.FreeCirculation)
+        .Add("TotalCirculation", stats.AttachedCirculation + stats.FreeCirculation)
+        .Text();
+}
 
 int CommandRun(const RunOptions& o) {
     if (!o.in.empty() && (!o.settings.empty() || !o.breaks.empty()))
@@ -162,19 +184,34 @@ int CommandRun(const RunOptions& o) {
     }
     progress.Finish();
     if (!o.out.empty()) engine.SaveVortexFile(o.out);
+    if (o.json) {
+        std::cout << StateJson(engine) << '\n';
+        return 0;
+    }
     std::cout << ElapsedTimeText(engine.CurTime) << '\n'
               << FreeVortexCountText(engine.FreeVortexCount) << '\n';
     if (o.report) std::cout << AsLines(engine.InformationReport()) << '\n';
     return 0;
 }
 
-int CommandInfo(const std::string& in) {
+int CommandInfo(const std::string& in, bool json) {
     RoomEngine engine;
     StderrReporter reporter;
     engine.Reporter = &reporter;
     Prepare(engine, in);
-    std::cout << AsLines(engine.InformationReport()) << '\n';
+    std::cout << (json ? StateJson(engine) : AsLines(engine.InformationReport())) << '\n';
     return 0;
+}
+
+int CommandField(const cli::FieldOptions& o, const std::string& in) {
+    RoomEngine engine;
+    StderrReporter reporter;
+    engine.Reporter = &reporter;
+    Prepare(engine, in);
+    return cli::FieldCommand(
+        o, "Room flow at " + numtext::FormatFixed(engine.CurTime, 3, 6) + " s",
+        [&](int64_t nx, int64_t ny) { return RoomGridByCounts(engine, nx, ny); },
+        [&](Extended step) { return RoomGridByStep(engine, step); }, RoomFlowProbe(engine), {in});
 }
 
 int CommandFlowLine(const std::vector<std::string>& args, const std::string& in) {
@@ -329,11 +366,25 @@ int main(int argc, char** argv) {
     cmdRun->add_option("--pulse-file", run.pulseFile, "pulsation file (default pulsate.pls)");
     cmdRun->add_flag("--report", run.report, "print the information report after the run");
     cmdRun->add_flag("--literal", run.literal, "literal path: per-step elimination, one thread");
+    cmdRun->add_flag("--json", run.json,
+                     "print the state and the report's numbers as one JSON object");
 
     std::string infoIn;
     CLI::App* cmdInfo =
         app.add_subcommand("info", "information report of the initial or loaded state");
     cmdInfo->add_option("--in", infoIn, "vortex file");
+    bool infoJson = false;
+    cmdInfo->add_flag("--json", infoJson, "the report's numbers as one JSON object");
+
+    cli::FieldOptions field;
+    std::string fieldIn;
+    CLI::App* cmdField =
+        app.add_subcommand("field", "the velocity on a grid of nodes, as CSV and/or VTK");
+    cmdField->add_option("--in", fieldIn, "vortex file");
+    cmdField->add_option("--grid", field.grid, "NX,NY nodes over the room (default 101,101)");
+    cmdField->add_option("--step", field.step, "nodes this far apart, m, instead of --grid");
+    cmdField->add_option("--csv", field.csv, "CSV file (x,y,u,v,speed,inside; default: stdout)");
+    cmdField->add_option("--vtk", field.vtk, "legacy VTK structured-points file");
 
     std::vector<std::string> lineArgs;
     std::string lineIn;
@@ -373,7 +424,8 @@ int main(int argc, char** argv) {
     cli::InstallInterruptHandler();
     return cli::RunCommand("roomflow-cli", [&] {
         if (*cmdRun) return CommandRun(run);
-        if (*cmdInfo) return CommandInfo(infoIn);
+        if (*cmdInfo) return CommandInfo(infoIn, infoJson);
+        if (*cmdField) return CommandField(field, fieldIn);
         if (*cmdLine) return CommandFlowLine(lineArgs, lineIn);
         if (*cmdPulse) return CommandPulsation(pulseFile, pulsePoint, pulseCsv);
 #ifdef ROOMFLOW_CLI_RENDER

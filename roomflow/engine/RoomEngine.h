@@ -158,6 +158,18 @@ class RoomEngine {
     void BuildFlowLine(double X, double Y, double Step, double MaxLen,
                        FlowLineSink* sink = nullptr);
     void EraseFlowLines();
+    /// The numbers of the information report: the mean x-velocity over ten vertical profiles
+    /// (100 points each, from the floor or the ledge to the ceiling) and the circulation sums.
+    struct FlowStatistics {
+        struct Profile {
+            Extended X = 0;      ///< m
+            Extended MeanU = 0;  ///< m/s
+        };
+        std::vector<Profile> Profiles;
+        Extended AttachedCirculation = 0;  ///< m^2/s
+        Extended FreeCirculation = 0;      ///< m^2/s
+    };
+    FlowStatistics Statistics() const;
     /// The information report: mean velocities over ten vertical profiles and the circulation
     /// sums; lines are separated by a carriage return.
     std::string InformationReport() const;

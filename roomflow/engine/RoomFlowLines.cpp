@@ -55,9 +55,9 @@ void RoomEngine::EraseFlowLines() {
     FlowLineCount = 0;
 }
 
-std::string RoomEngine::InformationReport() const {
+RoomEngine::FlowStatistics RoomEngine::Statistics() const {
     ClearFaults();
-    std::string text;
+    FlowStatistics stats;
     const Extended dx = static_cast<Extended>(RoomWidth) / 10;
     for (Extended x = dx / 2; x < RoomWidth; x = x + dx) {
         const Extended ledgeRight = static_cast<Extended>(LedgeDistance) + LedgeWidth;
@@ -68,19 +68,29 @@ std::string RoomEngine::InformationReport() const {
         for (Extended y = bottom + dy / 2; y < top; y = y + dy)
             sum = sum + VelocityAt({x, y}, kUnitX, -1);
         // The mean always divides by the nominal 100 samples.
-        text += "Средняя скорость по профилю x=" + numtext::FormatFixed(x, 3, 4) + " : " +
-                numtext::FormatFixed(sum / 100, 6, 8) + " м/с\r";
+        stats.Profiles.push_back({x, sum / 100});
     }
     const int N = FixedVortexCount, M = FreeVortexCount;
-    Extended attached = 0, free = 0;
     for (int i = 0; i < N; ++i)
-        attached = attached + Vortexes[i].Gamma;
+        stats.AttachedCirculation = stats.AttachedCirculation + Vortexes[i].Gamma;
     for (int i = N; i < N + M; ++i)
-        free = free + Vortexes[i].Gamma;
+        stats.FreeCirculation = stats.FreeCirculation + Vortexes[i].Gamma;
+    FlushMessages();
+    ThrowIfFaulted();
+    return stats;
+}
+
+std::string RoomEngine::InformationReport() const {
+    const FlowStatistics stats = Statistics();
+    std::string text;
+    for (const FlowStatistics::Profile& p : stats.Profiles)
+        text += "Средняя скорость по профилю x=" + numtext::FormatFixed(p.X, 3, 4) + " : " +
+                numtext::FormatFixed(p.MeanU, 6, 8) + " м/с\r";
+    const Extended attached = stats.AttachedCirculation, free = stats.FreeCirculation;
+    ClearFaults();
     text += "Сумма циркуляций присоединенных вихрей = " + numtext::FormatFixed(attached, 6, 8) +
             "\rСумма циркуляций свободных вихрей = " + numtext::FormatFixed(free, 6, 8) +
             "\rСумма циркуляций всех вихрей = " + numtext::FormatFixed(free + attached, 6, 8);
-    FlushMessages();
     ThrowIfFaulted();
     return text;
 }

@@ -132,5 +132,26 @@ if "$cli" --help 2>/dev/null | grep -q "^  render "; then
   check "render to an unwritable place exits 1" status_is $st 1
 fi
 
+# Results for other programs: the state as JSON, the velocity on a grid.
+"$cli" run --max-time 0.1 --out tenth.evt >/dev/null 2>&1
+json=$("$cli" info --in tenth.evt --json 2>/dev/null); st=$?
+report=$("$cli" info --in tenth.evt 2>/dev/null)
+check "info --json exits 0" status_is $st 0
+check "info --json is one line" status_is "$(wc -l <<<"$json")" 1
+check "info --json has ten profiles" status_is "$(grep -o '"MeanU":' <<<"$json" | wc -l)" 10
+mean=$(grep -o '"MeanU":[^}]*' <<<"$json" | sed -n 4p | cut -d: -f2)
+shown=$(LC_ALL=C printf '%.6f' "$mean" | tr . ,)
+check "the JSON's profile mean is the report's" contains "$report" "x=1,750 : $shown м/с"
+free=$(grep -o '"FreeCirculation":[^,]*' <<<"$json" | cut -d: -f2)
+check "the JSON's circulation sum is the report's" contains "$report" \
+  "Сумма циркуляций свободных вихрей = $(LC_ALL=C printf '%.6f' "$free" | tr . ,)"
+"$cli" field --in tenth.evt --grid 51,31 --csv f.csv --vtk f.vtk 2>/dev/null; st=$?
+check "field exits 0" status_is $st 0
+check "field CSV: header and a row per node" status_is "$(wc -l <f.csv)" $((51 * 31 + 1))
+check "field CSV: the ledge is solid" status_is "$(grep -c ',,,0$' f.csv)" 56
+check "field VTK dimensions" contains "$(cat f.vtk)" "DIMENSIONS 51 31 1"
+"$cli" field --in tenth.evt --grid 1,1 >/dev/null 2>err.txt; st=$?
+check "field refuses a grid of one node" status_is $st 2
+
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]
