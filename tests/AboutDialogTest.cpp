@@ -6,10 +6,14 @@
 
 #include "RoomflowAppTest.h"
 #include "RoomflowAppTestSupport.h"
-#include "roomflow/app/AboutDialog.h"
+#include "platform/AboutDialog.h"
+#include "platform/ScriptedUserDialogs.h"
+#include "roomflow/app/MainWindow.h"
 
 void RoomflowAppTest::aboutBoxTexts() {
-    AboutDialog about;
+    ScriptedUserDialogs dialogs;
+    MainWindow window(dialogs);
+    AboutDialog& about = window.About();
     about.show();
     QCOMPARE(about.windowTitle(), QString("О программе"));
     QCOMPARE(Child<QLabel>(about, "lbText")->text(),

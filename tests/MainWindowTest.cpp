@@ -26,7 +26,7 @@
 #include "platform/FileNameEdit.h"
 #include "platform/QtUserDialogs.h"
 #include "platform/ScriptedUserDialogs.h"
-#include "roomflow/app/AboutDialog.h"
+#include "platform/AboutDialog.h"
 #include "roomflow/app/AreaParamsDialog.h"
 #include "roomflow/app/MainWindow.h"
 #include "roomflow/app/PulsateParamDialog.h"

@@ -10,7 +10,7 @@
 
 #include "platform/NumberText.h"
 #include "platform/SpinField.h"
-#include "roomflow/app/CanvasView.h"
+#include "platform/CanvasView.h"
 
 namespace {
 

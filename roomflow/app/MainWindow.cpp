@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "platform/AboutDialog.h"
+#include "platform/CanvasView.h"
 #include "platform/NumberFields.h"
 #include "platform/NumberText.h"
 #include "platform/QtUserDialogs.h"
-#include "roomflow/app/AboutDialog.h"
 #include "roomflow/app/AreaParamsDialog.h"
-#include "roomflow/app/CanvasView.h"
 #include "roomflow/app/FileTypes.h"
 #include "roomflow/app/PulsateParamDialog.h"
 #include "roomflow/app/ViewPulsateDialog.h"
@@ -56,7 +56,11 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
     resize(least);
 
     // The other windows of the program, in the order the program creates them.
-    about_ = new AboutDialog(this);
+    about_ = new AboutDialog(QStringLiteral("Расчет отрывного течения\n"
+                                            "у щелевого отсоса в области,\n"
+                                            "имеющей вид комнаты с приточным отверстием,\n"
+                                            "на основе метода дискретных вихрей"),
+                             QStringLiteral("Версия 1.1.0"), this);
     pulsateParams_ = new PulsateParamDialog(dialogs_, this);
     viewPulsate_ = new ViewPulsateDialog(dialogs_, this);
     areaParams_ = new AreaParamsDialog(dialogs_, this);

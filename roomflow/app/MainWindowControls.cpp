@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/SpinField.h"
-#include "roomflow/app/CanvasView.h"
+#include "platform/CanvasView.h"
 #include "roomflow/app/MainWindow.h"
 #include "roomflow/engine/RoomTexts.h"
 

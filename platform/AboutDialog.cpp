@@ -1,22 +1,19 @@
-#include "roomflow/app/AboutDialog.h"
+#include "platform/AboutDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(const QString& description, const QString& versionLine, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("О программе"));
     setModal(true);
-    auto* text =
-        new QLabel(QStringLiteral("Расчет отрывного течения\n"
-                                  "у щелевого отсоса в области,\n"
-                                  "имеющей вид комнаты с приточным отверстием,\n"
-                                  "на основе метода дискретных вихрей"));
+    auto* text = new QLabel(description);
     text->setObjectName(QStringLiteral("lbText"));
     text->setAlignment(Qt::AlignCenter);
-    auto* version = new QLabel(QStringLiteral("Версия 1.1.0"));
+    auto* version = new QLabel(versionLine);
     version->setObjectName(QStringLiteral("lbVersion"));
     version->setAlignment(Qt::AlignCenter);
     auto* ok = new QPushButton(QStringLiteral("ОК"));

@@ -1,4 +1,4 @@
-#include "roomflow/app/CanvasView.h"
+#include "platform/CanvasView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
