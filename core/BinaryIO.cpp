@@ -1,9 +1,12 @@
 #include "core/BinaryIO.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <system_error>
 
 ByteBuffer BinaryReader::ReadBytes(size_t count) {
@@ -105,30 +108,49 @@ void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
     namespace fs = std::filesystem;
     // Every failure names the file the user chose, never the temporary beside it.
     const char* const cannot = "Не удается записать файл";
-    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::random_device rd;
-    const fs::path temp =
-        dir / ("." + path.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
-    {
-        errno = 0;
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) Fail(cannot, path, errno);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            const int error = errno ? errno : EIO;
-            out.close();
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            Fail(cannot, path, error);
-        }
-    }
     std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        Fail(cannot, path, ec.value());
+    // A save over a symbolic link replaces the file it points to and keeps the link.
+    const fs::path target = fs::is_symlink(path, ec) ? fs::weakly_canonical(path, ec) : path;
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // One temporary name per target: a save that was killed leaves at most this one file, and
+    // the next save replaces it.
+    const fs::path temp = dir / ("." + target.filename().string() + ".tmp");
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) Fail(cannot, path, errno);
+    auto failAndRemove = [&](int error) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        Fail(cannot, path, error);
+    };
+    // The replaced file's permissions stay; a new file gets what the umask allows.
+    if (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0) failAndRemove(errno);
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failAndRemove(errno);
+        }
+        done += static_cast<size_t>(n);
+    }
+    // On disk before the rename, so that a crash leaves the old file or the new one whole.
+    if (::fsync(fd) != 0) failAndRemove(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        Fail(cannot, path, error);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        Fail(cannot, path, error);
+    }
+    // The rename itself on disk too (best effort: not every file system syncs a directory).
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
     }
 }

@@ -96,7 +96,8 @@ ByteBuffer ReadWholeFile(const std::filesystem::path& path, uint64_t maxBytes = 
 /// would make every operation on it invalid).
 bool IsFiniteExtendedBytes(const uint8_t* bytes);
 
-/// Writes the bytes to a temporary file beside `path` and renames it over `path`, so that a failed
-/// write never leaves a half-written file where a good one stood. Throws BinaryIOError naming
-/// `path` (not the temporary) and the reason on failure.
+/// Writes the bytes to a temporary file beside `path`, flushes it to disk and renames it over
+/// `path`, so that a failed write never leaves a half-written file where a good one stood. A
+/// replaced file keeps its permissions; over a symbolic link the file it points to is replaced.
+/// Throws BinaryIOError naming `path` (not the temporary) and the reason on failure.
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 
@@ -189,6 +190,33 @@ TEST(Files, AtomicWriteReplacesWholeFileOrNothing) {
         }
     }
     EXPECT_EQ(ReadWholeFile(target), second);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+    fs::remove_all(dir);
+}
+
+TEST(Files, AtomicWriteKeepsPermissionsAndLinksAndLeavesNoTemporaries) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("binaryio_links_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path target = dir / "state.evt", link = dir / "link.evt";
+    const ByteBuffer first = {1, 2, 3}, second = {9, 8, 7, 6, 5};
+
+    WriteFileAtomically(target, first);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // A save killed before its rename left its temporary behind.
+    std::ofstream(dir / ".state.evt.tmp") << "half a file";
+    WriteFileAtomically(target, second);
+    EXPECT_EQ(ReadWholeFile(target), second);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    // Through a link: the file it points to is replaced, and the link stays a link.
+    fs::create_symlink("state.evt", link);
+    WriteFileAtomically(link, first);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadWholeFile(target), first);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
     fs::remove_all(dir);
 }
