@@ -101,19 +101,15 @@ void QtCanvas::Resize(int width, int height) {
     image_.fill(ToRgb(kWhite));
 }
 
-bool QtCanvas::SavePng(const QString& path) const {
+void QtCanvas::SavePng(const QString& path) const {
     QByteArray png;
     QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image_.save(&buffer, "PNG")) return false;
-    try {
-        // A failed save never leaves half a picture where a good one stood.
-        WriteFileAtomically(QFile::encodeName(path).toStdString(),
-                            std::span(reinterpret_cast<const uint8_t*>(png.constData()),
-                                      static_cast<size_t>(png.size())));
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
+    if (!buffer.open(QIODevice::WriteOnly) || !image_.save(&buffer, "PNG"))
+        throw std::runtime_error("Не удается записать рисунок " + path.toStdString());
+    // A failed save never leaves half a picture where a good one stood.
+    WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                        std::span(reinterpret_cast<const uint8_t*>(png.constData()),
+                                  static_cast<size_t>(png.size())));
 }
 
 QFont QtCanvas::TextFont() {

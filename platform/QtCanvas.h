@@ -33,7 +33,9 @@ class QtCanvas : public Canvas {
     /// Replaces the picture by a white one of the new size.
     void Resize(int width, int height);
     const QImage& Image() const { return image_; }
-    bool SavePng(const QString& path) const;
+    /// Writes the picture as a PNG file, whole or not at all. Throws a std::runtime_error (a
+    /// BinaryIOError for the file) that names the file and says why.
+    void SavePng(const QString& path) const;
     /// The font of TextOut: DejaVu Sans, 11 pixels, not antialiased.
     static QFont TextFont();
 

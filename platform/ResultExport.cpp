@@ -174,9 +174,7 @@ void SavePictureCommand(UserDialogs& dialogs, const QtCanvas& picture) {
     request.StartFolder = QStringLiteral(".");
     const QString name = dialogs.SaveFileName(request);
     if (name.isEmpty()) return;
-    const QString file = WithDefaultExtension(name, request.DefaultExtension);
-    if (!picture.SavePng(file))
-        throw std::runtime_error("Не удалось записать рисунок в файл " + file.toStdString());
+    picture.SavePng(WithDefaultExtension(name, request.DefaultExtension));
 }
 
 void SaveFlowLinesCommand(UserDialogs& dialogs, const TRealPointMatr& flowLines) {

@@ -505,9 +505,15 @@ void PlatformQtTest::resizeAndSavePng() {
     DrawScene(canvas, 0, 0);
     QTemporaryDir dir;
     const QString path = dir.filePath("picture.png");
-    QVERIFY(canvas.SavePng(path));
+    canvas.SavePng(path);
     const QImage loaded(path);
     QCOMPARE(loaded.size(), QSize(23, 17));
     QCOMPARE(loaded.convertToFormat(QImage::Format_RGB32), canvas.Image());
-    QVERIFY(!canvas.SavePng(dir.filePath("missing-folder/picture.png")));
+    bool refused = false;
+    try {
+        canvas.SavePng(dir.filePath("missing-folder/picture.png"));
+    } catch (const std::exception& e) {
+        refused = QString::fromStdString(e.what()).contains("missing-folder/picture.png");
+    }
+    QVERIFY(refused);
 }

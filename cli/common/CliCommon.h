@@ -3,6 +3,7 @@
 /// exit statuses, and the checks that output never destroys input.
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -31,6 +32,19 @@ struct UsageError : std::runtime_error {
 Extended ParseReal(const std::string& text);
 double ParseDouble(const std::string& text);
 int ParseInteger(const std::string& text);
+
+/// The parts of `text` between separators (one part when there is none).
+std::vector<std::string> SplitText(const std::string& text, char separator);
+
+/// A flow line start "X,Y,STEP,MAXLEN"; with decimal commas the four numbers are separated by
+/// semicolons instead. UsageError otherwise.
+std::array<double, 4> ParseFlowLineStart(const std::string& text);
+
+/// The largest picture side the render commands draw, pixels.
+inline constexpr int kMaxPictureSide = 8192;
+
+/// A picture side of 1 … kMaxPictureSide pixels given to `option`; UsageError otherwise.
+int ParsePictureSide(const std::string& option, const std::string& text);
 
 /// The text with its carriage-return line breaks as newlines.
 std::string AsLines(std::string text);

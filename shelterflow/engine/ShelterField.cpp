@@ -1,5 +1,7 @@
 #include "shelterflow/engine/ShelterField.h"
 
+#include <omp.h>
+
 #include "core/Vectors.h"
 
 FlowProbe ShelterFlowProbe(const ShelterEngine& engine) {
@@ -28,4 +30,11 @@ GridSpec ShelterGridByCounts(const ShelterEngine& engine, int64_t NX, int64_t NY
 
 GridSpec ShelterGridByStep(const ShelterEngine& engine, Extended Step) {
     return GridByStep(0, 0, engine.RoomWidth, engine.RoomHeight, Step);
+}
+
+SpeedMapLayer SampleShelterSpeedMap(const ShelterEngine& engine, const ShelterView& view, int width,
+                                    int height) {
+    return SampleSpeedMap(ShelterFlowProbe(engine), 0, 0, engine.RoomWidth, engine.RoomHeight,
+                          view.Scale, view.OriginX, view.OriginY, width, height,
+                          omp_get_max_threads());
 }
