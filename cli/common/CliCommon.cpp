@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <new>
 
+#include "core/BinaryIO.h"
+#include "core/FlowLineTable.h"
 #include "platform/NumberText.h"
 
 namespace cli {
@@ -79,7 +82,8 @@ void CheckOutputPlace(const std::string& option, const std::filesystem::path& ou
     namespace fs = std::filesystem;
     if (output.empty()) throw UsageError(option + " needs a file name");
     std::error_code ec;
-    if (fs::is_directory(output, ec)) throw UsageError(option + " names a directory: " + output.string());
+    if (fs::is_directory(output, ec))
+        throw UsageError(option + " names a directory: " + output.string());
     for (const fs::path& in : inputs) {
         if (in.empty()) continue;
         const bool same = fs::exists(output, ec) && fs::exists(in, ec)
@@ -135,6 +139,26 @@ int RunCommand(const std::string& program, const std::function<int()>& command) 
         std::cerr << program << ": " << e.what() << '\n';
         return kExitFailed;
     }
+}
+
+void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
+    WriteFileAtomically(path,
+                        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+std::string PointCsv(Extended x, Extended y) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.15Lg,%.15Lg", x, y);
+    return buf;
+}
+
+void WriteFlowLine(const TRealPointArray& line, const std::string& csv) {
+    if (!csv.empty()) {
+        WriteTextFile(csv, FlowLinesCsv(TRealPointMatr{line}));
+        return;
+    }
+    for (const TRealPoint& p : line)
+        std::cout << PointCsv(p.X, p.Y) << '\n';
 }
 
 }  // namespace cli

@@ -4,21 +4,22 @@
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/Numeric.h"
+#include "core/Records.h"
 #include "core/Reporter.h"
 
 namespace cli {
 
 /// Exit statuses of both tools.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;       ///< a command failed: a refused file, a failed run
-inline constexpr int kExitUsage = 2;        ///< bad usage or invalid parameters
+inline constexpr int kExitFailed = 1;         ///< a command failed: a refused file, a failed run
+inline constexpr int kExitUsage = 2;          ///< bad usage or invalid parameters
 inline constexpr int kExitInterrupted = 130;  ///< stopped by Ctrl-C after what was asked was saved
 
 /// Bad usage or invalid parameters: exit status 2.
@@ -63,6 +64,16 @@ class ProgressLine {
 /// inputs (also through another name of the same file) or lies where no file can be created.
 void CheckOutputPlace(const std::string& option, const std::filesystem::path& output,
                       const std::vector<std::filesystem::path>& inputs);
+
+/// Writes a text file as a whole (never half-written).
+void WriteTextFile(const std::filesystem::path& path, const std::string& text);
+
+/// A point as "x,y" with 15 significant digits and a decimal point.
+std::string PointCsv(Extended x, Extended y);
+
+/// The output of the flowline command: the traced line's points as "x,y" rows on standard
+/// output, or, when `csv` names a file, the line as a table with a header row written there.
+void WriteFlowLine(const TRealPointArray& line, const std::string& csv);
 
 /// Parses the command line. Returns the exit status when the tool is to end at once: after the
 /// help text (0), or for bad usage (2), an unknown command named as such.

@@ -111,12 +111,6 @@ void Prepare(RoomEngine& engine, const std::string& inFile) {
     if (!inFile.empty()) engine.LoadVortexFile(inFile);
 }
 
-std::string PointCsv(Extended x, Extended y) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.15Lg,%.15Lg", x, y);
-    return buf;
-}
-
 struct RunOptions {
     // Empty when not given: a fresh run takes the window's initial fields, a run continuing a
     // file what the window proposes after loading it.
@@ -214,9 +208,11 @@ int CommandField(const cli::FieldOptions& o, const std::string& in) {
         [&](Extended step) { return RoomGridByStep(engine, step); }, RoomFlowProbe(engine), {in});
 }
 
-int CommandFlowLine(const std::vector<std::string>& args, const std::string& in) {
+int CommandFlowLine(const std::vector<std::string>& args, const std::string& in,
+                    const std::string& csv) {
     const double x = ParseReal(args[0]), y = ParseReal(args[1]), step = ParseReal(args[2]),
                  maxLen = ParseReal(args[3]);
+    if (!csv.empty()) cli::CheckOutputPlace("--csv", csv, {in});
     RoomEngine engine;
     StderrReporter reporter;
     engine.Reporter = &reporter;
@@ -226,8 +222,7 @@ int CommandFlowLine(const std::vector<std::string>& args, const std::string& in)
     } catch (const InvalidInput& e) {
         throw UsageError(e.what());
     }
-    for (const TRealPoint& p : engine.FlowLines.back())
-        std::cout << PointCsv(p.X, p.Y) << '\n';
+    cli::WriteFlowLine(engine.FlowLines.back(), csv);
     return 0;
 }
 
@@ -260,7 +255,7 @@ int CommandPulsation(const std::string& file, int point, bool csv) {
 struct RenderOptions {
     std::string in, png, size = "690x409", scale = "120", origin, vortexSize = "1";
     std::vector<std::string> flowLines;
-    bool noAxes = false, noFree = false, fixed = false;
+    bool noAxes = false, noFree = false, fixed = false, speedMap = false;
 };
 
 /// The parts of `text` between separators.
@@ -332,6 +327,11 @@ int CommandRender(const RenderOptions& o, char* argv0) {
     QtCanvas canvas(width, height);
     RoomScene scene(engine);
     scene.VortexSize = vortexSize;
+    SpeedMapLayer layer;
+    if (o.speedMap) {
+        layer = SampleRoomSpeedMap(engine, view, width, height);
+        scene.Underlay = [&layer](Canvas& c) { layer.Draw(c); };
+    }
     scene.DrawArea(canvas, view, !o.noAxes, !o.noFree, o.fixed);
     if (!canvas.SavePng(QString::fromStdString(o.png)))
         throw std::runtime_error("cannot write the picture " + o.png);
@@ -391,6 +391,9 @@ int main(int argc, char** argv) {
     CLI::App* cmdLine = app.add_subcommand("flowline", "trace a flow line, print x,y per point");
     cmdLine->add_option("X Y STEP MAXLEN", lineArgs)->expected(4)->required();
     cmdLine->add_option("--in", lineIn, "vortex file");
+    std::string lineCsv;
+    cmdLine->add_option("--csv", lineCsv,
+                        "write the line as a table (line,point,x,y) to this file");
 
     std::string pulseFile;
     int pulsePoint = 1;
@@ -415,6 +418,8 @@ int main(int argc, char** argv) {
     cmdRender->add_flag("--no-axes", render.noAxes, "leave out the coordinate axes");
     cmdRender->add_flag("--no-free", render.noFree, "leave out the free vortices");
     cmdRender->add_flag("--fixed", render.fixed, "draw the attached vortices");
+    cmdRender->add_flag("--speed-map", render.speedMap,
+                        "colour the air by its speed, with a colour bar in m/s");
     cmdRender->add_option("--flowline", render.flowLines,
                           "trace a flow line X,Y,STEP,MAXLEN first (repeatable)");
 #endif
@@ -426,7 +431,7 @@ int main(int argc, char** argv) {
         if (*cmdRun) return CommandRun(run);
         if (*cmdInfo) return CommandInfo(infoIn, infoJson);
         if (*cmdField) return CommandField(field, fieldIn);
-        if (*cmdLine) return CommandFlowLine(lineArgs, lineIn);
+        if (*cmdLine) return CommandFlowLine(lineArgs, lineIn, lineCsv);
         if (*cmdPulse) return CommandPulsation(pulseFile, pulsePoint, pulseCsv);
 #ifdef ROOMFLOW_CLI_RENDER
         if (*cmdRender) return CommandRender(render, argv[0]);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "core/Canvas.h"
 #include "core/Records.h"
@@ -31,6 +32,9 @@ class RoomScene {
     /// Size of the free vortex marks, 1..3: a single pixel, a 3x3 or a 4x4 circle. Any other
     /// value draws no free vortex.
     int VortexSize = 1;
+    /// Drawn at a full redraw right after the white background, under everything else (the
+    /// speed picture); nothing when empty.
+    std::function<void(Canvas&)> Underlay;
 
     /// Full redraw into `canvas` (already sized to the drawing area): white picture with a black
     /// frame, the axes when asked, the room outline, the free and the attached vortices when
@@ -70,5 +74,6 @@ class RoomScene {
 
     const RoomEngine& engine_;
     RoomView view_;
+    bool fullRedraw_ = false;  // DrawArea is under way
     std::array<PixelPoint, 8> erasePolygon_{};
 };
