@@ -60,6 +60,9 @@ class ProgressLine {
     int shown_ = 0;
 };
 
+/// Whether two names name the same file (also through links), or would once created.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
 /// Refuses, before any work, an output path that is empty, names a directory, is one of the
 /// inputs (also through another name of the same file) or lies where no file can be created.
 void CheckOutputPlace(const std::string& option, const std::filesystem::path& output,

@@ -71,11 +71,14 @@ void ApplySettings(RoomEngine& engine, const std::vector<std::string>& settings)
             throw UsageError(std::string(kParameterTextError) + " (" + s + ")");
         // The dialog passes on what its field shows: the value with 5 decimals.
         value = numtext::ReadReal(numtext::FormatFixed(value, kParameterDecimals, 18));
-        if (value < kParameterMinimum || value > field->Maximum)
+        // The parameters are doubles: the bounds hold for the double that is stored (the
+        // extended 0.0001 lies just below the double 0.0001 and must still pass).
+        const double stored = static_cast<double>(value);
+        if (stored < kParameterMinimum || stored > field->Maximum)
             throw UsageError(std::string(kParameterValueError) + " (" + name + " must lie in " +
                              numtext::FormatGeneral(kParameterMinimum) + " … " +
                              numtext::FormatGeneral(field->Maximum) + ")");
-        params.*(field->Member) = static_cast<double>(value);
+        params.*(field->Member) = stored;
     }
     if (!params.Valid()) throw UsageError(kParameterValueError);
     params.ApplyTo(engine);
@@ -94,7 +97,8 @@ TRealPointArray ParsePoints(const std::string& text) {
     std::string item;
     while (std::getline(all, item, ';')) {
         const size_t comma = item.find(',');
-        if (comma == std::string::npos)
+        // "1,1,1" is not read as (1; 1,1): a decimal comma would make the text ambiguous.
+        if (comma == std::string::npos || item.find(',', comma + 1) != std::string::npos)
             throw UsageError("--pulse-points takes \"x,y;x,y;...\" with a decimal point");
         // Read straight into the extended format, as the window's grid does.
         points.push_back(
@@ -157,6 +161,14 @@ int CommandRun(const RunOptions& o) {
         if (!o.pulseFile.empty()) engine.PulseFileName = o.pulseFile;
     } else if (!o.pulseFile.empty()) {
         throw UsageError("--pulse-file needs --pulse-points");
+    }
+    // Every output place is checked before the run, and no output replaces an input or another
+    // output.
+    if (!o.out.empty()) cli::CheckOutputPlace("--out", o.out, {o.in});
+    if (engine.UsePulsation) {
+        cli::CheckOutputPlace("--pulse-file", engine.PulseFileName, {o.in});
+        if (!o.out.empty() && cli::SameFile(engine.PulseFileName, o.out))
+            throw UsageError("--pulse-file and --out name the same file; choose two files");
     }
     const RunProposal proposed = o.in.empty() ? RunProposal{1, 1400, 0.005} : engine.ProposeRun();
     const double dt = o.dt.empty() ? proposed.Dt : ParseReal(o.dt);

@@ -100,6 +100,28 @@ check "bad mask exits 2" status_is $st 2
 "$cli" flowline 1 1 0 1 >/dev/null 2>&1; st=$?
 check "zero flow line step exits 2" status_is $st 2
 
+# Absurd requests and outputs that would destroy an input are refused before any work, each
+# with a reason a user can act on.
+refused() {  # refused NAME EXPECTED-TEXT ARGS...
+  local name=$1 text=$2; shift 2
+  "$cli" "$@" >/dev/null 2>err.txt; local st=$?
+  check "$name exits 2" status_is $st 2
+  check "$name says why" contains "$(cat err.txt)" "$text"
+}
+refused "endless flow line" "Линия тока слишком длинная" flowline 0.5 0.5 1e-300 1 --in short.evt
+refused "huge system" "Слишком много неизвестных в системе уравнений: 87501" run --set H=0.0002
+refused "the least spacing is in range" "Слишком много неизвестных" run --set H=0.0001
+refused "empty output name" "--out needs a value" run --out ""
+refused "empty point list" "--pulse-points needs a value" run --pulse-points ""
+refused "three numbers for a point" "--pulse-points takes" run --pulse-points "1,1,1"
+refused "pulsation file over the output" "name the same file" run --out same.evt --pulse-points "1,1" --pulse-file same.evt
+cp short.evt guarded.evt
+refused "pulsation file over the input" "would overwrite the input" run --in guarded.evt --pulse-points "1,1" --pulse-file guarded.evt
+check "the input stays as it was" cmp -s short.evt guarded.evt
+refused "output in a missing folder" "no file can be written in" run --max-time 100 --out missing/x.evt
+"$cli" run --set LedgeWidth=0.0001 --max-time 0.01 >/dev/null 2>&1; st=$?
+check "the least ledge width runs" status_is $st 0
+
 # Pulsation files only as a run writes them: a fault is an error, never NaN in the output.
 cp p.pls nan.pls
 printf '\x00\x00\x00\x00\x00\x00\xf8\x7f' | dd of=nan.pls bs=1 seek=0 conv=notrunc status=none

@@ -65,7 +65,7 @@ refused "bad mask" "sixteen characters" run --breaks 0011
 refused "huge maximum" "--max-free must lie in" run --max-free 2147483647
 refused "zero step" "Шаг по времени" run --dt 0
 refused "endless flow line" "Линия тока слишком длинная" flowline 1 1 1e-300 1
-refused "empty output name" "--out needs a file name" run --out ""
+refused "empty output name" "--out needs a value, not an empty text" run --out ""
 refused "output over the input" "would overwrite the input" run --in short.evt --out short.evt
 refused "output nowhere" "no file can be written" run --max-time 0.01 --out missing-dir/x.evt
 refused "unknown command" "unknown command 'foo'" foo
