@@ -142,8 +142,9 @@ check "damaged pulsation file exits 1" status_is $st 1
 # render exists only in builds with the Qt drawing surface.
 if "$cli" --help 2>/dev/null | grep -q "^  render "; then
   png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
-  "$cli" render --png room.png 2>/dev/null; st=$?
+  env -u XDG_RUNTIME_DIR "$cli" render --png room.png 2>err.txt; st=$?
   check "render exits 0" status_is $st 0
+  check "render prints no toolkit warning" test ! -s err.txt
   check "render writes a PNG" status_is "$(head -c 8 room.png | od -An -c | tr -d ' ')" '211PNG\r\n032\n'
   check "render default size" status_is "$(png_size room.png)" 690x409
   "$cli" render --in short.evt --png speed.png --speed-map 2>/dev/null; st=$?

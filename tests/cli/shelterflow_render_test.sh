@@ -35,8 +35,9 @@ expect_pixels() {
 
 # The starting view: 400 px/m, the origin H at (30, 450) in the 640 x 480 picture. A (30, 170),
 # B (90, 170), C (370, 170), D (430, 170), E (430, 450), F (310, 450), G (150, 450).
-"$cli" render --png plain.png --no-axes 2>err.txt; st=$?
+env -u XDG_RUNTIME_DIR "$cli" render --png plain.png --no-axes 2>err.txt; st=$?
 check "render exits 0" status_is $st 0
+check "render prints no toolkit warning" test ! -s err.txt
 check "render's default size" status_is "$("$pixels" plain.png 2>/dev/null | head -1)" 640x480
 # Openings dotted from their first end (AB, CD left to right on the top; EF, GH right to left
 # on the bottom), walls solid.
