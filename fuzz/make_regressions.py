@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Remakes the regression corpus: files that each break one rule of the loaders, crafted from the
-seed corpus. Run from anywhere: fuzz/make_regressions.py"""
+"""Remakes the regression corpus from the seed corpus: files that each break one rule of the loaders
+and must be refused, and files named taken-* that a loader once took with a fault and must take
+without one. Run from anywhere: fuzz/make_regressions.py"""
 
 import math
 import pathlib
@@ -83,6 +84,11 @@ def shelter_cases():
         "start-time-minus-1e17.evt": patched(seed, 700, extended(-1e17)),
         "room-height-infinity.evt": patched(seed, 77, extended(math.inf)),
         "attached-count-plus-one.evt": patched(seed, 724, i(n + 1)) + seed[728:768],
+        # A step of 1e-30 s, as "run --dt 1e-30 --max-time 0" writes one: taken, and the proposal
+        # after loading (end time over step, 1e30) must not leave the integers.
+        "taken-step-1e-30.evt": patched(
+            patched(patched(seed[:728 + 40 * n], 696, i(0)), 700, bytes(10)), 710,
+            extended(1e-30)),
     }
 
 

@@ -1,7 +1,7 @@
 // Replays the committed corpus of the fuzz targets through the loaders as the programs call them:
 // every seed (a file the programs wrote) is taken and saves again unchanged; every regression
-// file (one that once got past a rule) is refused, without allocating more than the program's
-// own limits allow on the way.
+// file (one that once got past a rule) is refused, or taken without a fault when its name starts
+// with "taken-", without allocating more than the program's own limits allow on the way.
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -110,7 +110,11 @@ TEST(LoaderCorpus, EverySeedIsTakenAndSavesAgainUnchanged) {
     }
 }
 
-TEST(LoaderCorpus, EveryRegressionIsRefusedWithinTheHeapBudget) {
+bool MustBeTaken(const fs::path& file) {
+    return file.filename().string().starts_with("taken-");
+}
+
+TEST(LoaderCorpus, EveryRegressionIsRefusedOrTakenWithinTheHeapBudget) {
     for (const Loader& loader : kLoaders) {
         const std::vector<fs::path> cases = FilesIn(kCorpus / "regressions" / loader.folder);
         EXPECT_FALSE(cases.empty()) << "no regression files for " << loader.folder;
@@ -118,7 +122,9 @@ TEST(LoaderCorpus, EveryRegressionIsRefusedWithinTheHeapBudget) {
             const ByteBuffer bytes = ReadWholeFile(file);
             const HeapPeak peak;
             const auto outcome = Load(loader, file);
-            if (outcome) {
+            if (outcome && MustBeTaken(file)) {
+                EXPECT_TRUE(outcome->Accepted) << file << ": " << outcome->Refusal;
+            } else if (outcome) {
                 EXPECT_FALSE(outcome->Accepted) << file << " was taken";
             }
             EXPECT_LE(peak.Bytes(), kLoadHeapBudget) << file << " made the load hold this much";
