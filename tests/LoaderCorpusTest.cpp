@@ -119,7 +119,6 @@ TEST(LoaderCorpus, EveryRegressionIsRefusedOrTakenWithinTheHeapBudget) {
         const std::vector<fs::path> cases = FilesIn(kCorpus / "regressions" / loader.folder);
         EXPECT_FALSE(cases.empty()) << "no regression files for " << loader.folder;
         for (const fs::path& file : cases) {
-            const ByteBuffer bytes = ReadWholeFile(file);
             const HeapPeak peak;
             const auto outcome = Load(loader, file);
             if (outcome && MustBeTaken(file)) {
