@@ -174,14 +174,20 @@ TEST_F(ShelterFiles, ContinuingALoadedStructureEqualsContinuingInPlace) {
 }
 
 TEST_F(ShelterFiles, LoadProposals) {
+    // A step too small for the count to fit the integers proposes the runs' largest maximum.
     const struct {
-        Extended time;
+        Extended time, dt;
         int64_t maxTime, maxFree;
-    } rows[] = {{1.0L, 2, 800}, {0.5L, 1, 400}, {0.9999L, 1, 400}, {2.5L, 3, 1200}};
+    } rows[] = {{1.0L, 0.005L, 2, 800},
+                {0.5L, 0.005L, 1, 400},
+                {0.9999L, 0.005L, 1, 400},
+                {2.5L, 0.005L, 3, 1200},
+                {0, 1e-6L, 1, kMaxShelterFreeVortexes},
+                {1e-29L, 1e-30L, 1, kMaxShelterFreeVortexes}};
     for (const auto& r : rows) {
         ShelterEngine e;
         e.CurTime = r.time;
-        e.Dt = 0.005L;
+        e.Dt = r.dt;
         const ShelterEngine::LoadProposals p = e.ProposalsAfterLoad();
         EXPECT_EQ(p.MaxTime, r.maxTime) << static_cast<double>(r.time);
         EXPECT_EQ(p.MaxFreeVortex, r.maxFree) << static_cast<double>(r.time);

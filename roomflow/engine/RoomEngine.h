@@ -179,9 +179,13 @@ class RoomEngine {
     // --- Files ---
     /// Writes the vortex structure file (replacing the file as a whole, never half-written).
     void SaveVortexFile(const std::filesystem::path& fileName) const;
+    /// The file's bytes, as SaveVortexFile writes them.
+    std::vector<uint8_t> VortexFileBytes() const;
     /// Replaces the state with the file's content; a damaged file throws VortexFileError and
     /// changes nothing.
     void LoadVortexFile(const std::filesystem::path& fileName);
+    /// LoadVortexFile on the file's bytes; refusals throw VortexFileError without the file name.
+    void LoadVortexData(std::span<const uint8_t> bytes);
 
     /// The separation record that a wall segment fills, or -1.
     static int BreakRecordOfRib(int rib);
@@ -192,8 +196,6 @@ class RoomEngine {
     /// Attached vortices on a wall segment of this length: length / H rounded, at least one.
     int64_t SegmentVortexCount(Extended length) const;
 
-    /// LoadVortexFile on the file's bytes; refusals throw VortexFileError without the file name.
-    void LoadVortexData(std::span<const uint8_t> bytes);
     void TakePulsationSample();
     void WritePulsationFile() const;
     /// Ends the command when a floating-point fault was raised since the last check, putting back

@@ -46,7 +46,7 @@ Extended EstimatedAttachedVortexCount(const RoomEngine& room) {
 
 }  // namespace
 
-void RoomEngine::SaveVortexFile(const std::filesystem::path& fileName) const {
+std::vector<uint8_t> RoomEngine::VortexFileBytes() const {
     const int N = FixedVortexCount, M = FreeVortexCount;
     BinaryWriter w;
     w.WriteBytes({reinterpret_cast<const uint8_t*>(kHeader.data()), kHeader.size()});
@@ -69,7 +69,11 @@ void RoomEngine::SaveVortexFile(const std::filesystem::path& fileName) const {
     w.WriteInt32(kBreakPointCount);
     for (const TBreakPoint& b : BreakPoints)
         w.WriteByte(b.Enabled ? 1 : 0);
-    WriteFileAtomically(fileName, w.Data());
+    return w.Data();
+}
+
+void RoomEngine::SaveVortexFile(const std::filesystem::path& fileName) const {
+    WriteFileAtomically(fileName, VortexFileBytes());
 }
 
 void RoomEngine::LoadVortexFile(const std::filesystem::path& fileName) {

@@ -185,7 +185,7 @@ class ShelterEngine {
     void LoadVortexBytes(std::span<const uint8_t> bytes);
 
     /// What the load command proposes for the next Continue: the end time trunc(CurTime) + 1 and
-    /// the maximum of free vortices round(that end time / Dt) * 2.
+    /// the maximum of free vortices round(that end time / Dt) * 2, at most what a run allows.
     struct LoadProposals {
         int64_t MaxTime = 0;
         int64_t MaxFreeVortex = 0;

@@ -2,6 +2,7 @@
 // rotation, the separation flags, the time reached and all attached and free vortices, so that a
 // computation can be shown later, continued or used for a dust run.
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -320,5 +321,10 @@ void ShelterEngine::FindNewestShed() {
 
 ShelterEngine::LoadProposals ShelterEngine::ProposalsAfterLoad() const {
     const int64_t endTime = TruncToInt(CurTime) + 1;
-    return {endTime, RoundHalfEven(static_cast<Extended>(endTime) / Dt) * 2};
+    // In Extended and clamped before the integer conversion: a step so small that the count
+    // leaves the integers (a run may take one of 1e-30 s) proposes the most a run allows.
+    const Extended steps = std::nearbyint(static_cast<Extended>(endTime) / Dt) * 2;
+    const Extended bounded =
+        std::isnan(steps) ? 0 : std::clamp<Extended>(steps, 0, kMaxShelterFreeVortexes);
+    return {endTime, static_cast<int64_t>(bounded)};
 }
