@@ -83,7 +83,12 @@ check "a directory exits 1" status_is $st 1
 check "a directory is named as such" contains "$(cat err.txt)" "это папка, а не файл"
 
 # Ctrl-C: the run stops after its step, saves what was asked and says it was interrupted.
-timeout --preserve-status -s INT 1 "$cli" run --max-time 1000 --out int.evt >out.txt 2>err.txt; st=$?
+# The signal goes once the run has shown progress, so that a slow start on a busy machine cannot
+# take it before the tool listens for it.
+"$cli" run --max-time 1000 --out int.evt >out.txt 2>err.txt &
+pid=$!
+for _ in $(seq 600); do grep -q "Прошло времени" err.txt 2>/dev/null && break; sleep 0.1; done
+kill -INT $pid; wait $pid; st=$?
 check "interrupted run exits 130" status_is $st 130
 check "interrupted run says so" contains "$(cat err.txt)" "interrupted"
 check "interrupted run still prints its labels" contains "$(cat out.txt)" "Свободных вихрей: "
