@@ -4,8 +4,10 @@
 // loops), side by side; and the convection throughput of the engine's velocity sums against a
 // bare loop of the same kernel arithmetic.
 //
-// Each run takes the two paths step by step in turn, so that a drift in the host's speed meets
-// both alike.
+// The two paths run whole runs in turn, three rounds, and the best time of each is taken, so that
+// a drift in the host's speed meets both alike. (Taking them step by step in turn let the fast
+// path's threads fall asleep during every literal step, and waking them cost more than a step's
+// sums; a real run keeps them busy from one step to the next.)
 //
 // Usage: bench_shelter_run [--quick]   (--quick: 0.25 s of simulated time instead of 1 s)
 
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/Kernels.h"
@@ -48,24 +51,32 @@ bool SameState(const ShelterEngine& a, const ShelterEngine& b) {
     return true;
 }
 
-/// Runs both engines from their initial state to maxTime, a step of one and then the same step
-/// of the other, adding up each one's time.
-void SideBySideRun(ShelterEngine& a, ShelterEngine& b, int maxFree, Extended maxTime,
-                   double& secondsA, double& secondsB) {
-    auto timed = [](double& total, auto&& fn) {
-        const auto t0 = Clock::now();
-        const bool more = fn();
-        total += Seconds(t0);
-        return more;
-    };
-    timed(secondsA, [&] { return a.BeginRun(maxFree, 0, 0.005L, maxTime, 0), true; });
-    timed(secondsB, [&] { return b.BeginRun(maxFree, 0, 0.005L, maxTime, 0), true; });
-    for (bool moreA = true, moreB = true; moreA || moreB;) {
-        if (moreA) moreA = timed(secondsA, [&] { return a.Step(); });
-        if (moreB) moreB = timed(secondsB, [&] { return b.Step(); });
-    }
-    timed(secondsA, [&] { return a.EndRun(), true; });
-    timed(secondsB, [&] { return b.EndRun(), true; });
+/// A fresh engine as the run needs it: the literal or the fast path, with or without the
+/// cylinder.
+void Prepare(ShelterEngine& e, bool literal, bool cylinder) {
+    e.LiteralPath = literal;
+    if (!cylinder) return;
+    e.AreaWithCylinder = true;
+    e.WallRibs[kFG].Speed = -0.25L;  // the cylinder's suction let in through FG
+}
+
+/// Whole runs from the initial state to maxTime, literal and fast in turn for `rounds` rounds;
+/// the best time of each path. The engines keep the state of their last run.
+void AlternatingRuns(std::unique_ptr<ShelterEngine>& literal, std::unique_ptr<ShelterEngine>& fast,
+                     bool cylinder, int maxFree, Extended maxTime, int rounds,
+                     double& secondsLiteral, double& secondsFast) {
+    secondsLiteral = secondsFast = 1e300;
+    for (int round = 0; round < rounds; ++round)
+        for (bool isLiteral : {true, false}) {
+            std::unique_ptr<ShelterEngine>& engine = isLiteral ? literal : fast;
+            engine = std::make_unique<ShelterEngine>();
+            ShelterEngine& e = *engine;
+            Prepare(e, isLiteral, cylinder);
+            const auto t0 = Clock::now();
+            e.Run(maxFree, 0, 0.005L, maxTime, 0);
+            double& best = isLiteral ? secondsLiteral : secondsFast;
+            best = std::min(best, Seconds(t0));
+        }
 }
 
 /// Best of `repeats` timings of fn(), in seconds.
@@ -147,17 +158,12 @@ int main(int argc, char** argv) {
     std::printf("threads: %d\n", threads);
 
     bool allSame = true;
-    ShelterEngine engines[2][2];  // [cylinder][fast]
+    std::unique_ptr<ShelterEngine> engines[2][2];  // [cylinder][fast]
     for (bool cylinder : {false, true}) {
-        ShelterEngine &literal = engines[cylinder][0], &fast = engines[cylinder][1];
-        literal.LiteralPath = true;
-        for (ShelterEngine* e : {&literal, &fast}) {
-            if (!cylinder) continue;
-            e->AreaWithCylinder = true;
-            e->WallRibs[kFG].Speed = -0.25L;  // the cylinder's suction let in through FG
-        }
         double tLiteral = 0, tFast = 0;
-        SideBySideRun(literal, fast, 400, endTime, tLiteral, tFast);
+        AlternatingRuns(engines[cylinder][0], engines[cylinder][1], cylinder, 400, endTime, 3,
+                        tLiteral, tFast);
+        const ShelterEngine &literal = *engines[cylinder][0], &fast = *engines[cylinder][1];
         const bool same = SameState(literal, fast);
         allSame &= same;
         std::printf("%s run to %.2f s (%d unknowns, %d free vortices at the end):\n",
@@ -171,7 +177,7 @@ int main(int argc, char** argv) {
 
     // Convection throughput on the default run's final state, in vortex pairs (both velocity
     // components at one free vortex from one other vortex) per second per core, best of three.
-    const ShelterEngine& finalState = engines[0][1];
+    const ShelterEngine& finalState = *engines[0][1];
     std::printf("convection throughput on the default final state, million pairs/s per core:\n");
     const std::vector<int> threadCounts =
         threads > 1 ? std::vector<int>{1, threads} : std::vector<int>{1};
