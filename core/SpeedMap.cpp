@@ -82,7 +82,12 @@ void DrawSpeedBar(Canvas& canvas, Extended top) {
     // Three significant digits are enough to read a colour by.
     const Extended rounded = numtext::ReadReal(numtext::FormatFixed(top, 9, 3));
     const std::string topText = numtext::FormatGeneral(rounded) + " м/с";
-    canvas.TextOut(left - 6 * static_cast<int>(topText.size() / 2) - 4, 4, topText);
+    // Beside the bar's top, ending left of it; the width is reckoned generously (7 pixels a
+    // character in the picture's 11-pixel font), so the text never runs into the bar or off the
+    // picture.
+    const auto characters = static_cast<int>(
+        std::count_if(topText.begin(), topText.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    canvas.TextOut(left - 4 - 7 * characters, 4, topText);
     canvas.TextOut(left - 10, bottom + 2, "0");
 }
 
