@@ -175,13 +175,26 @@ TEST_F(ShelterFiles, ContinuingALoadedStructureEqualsContinuingInPlace) {
 
 TEST_F(ShelterFiles, LoadProposals) {
     const struct {
-        Extended time;
+        Extended time, dt;
+        int32_t freeCount;
         int64_t maxTime, maxFree;
-    } rows[] = {{1.0L, 2, 800}, {0.5L, 1, 400}, {0.9999L, 1, 400}, {2.5L, 3, 1200}};
+    } rows[] = {
+        {1.0L, 0.005L, 0, 2, 800},
+        {0.5L, 0.005L, 0, 1, 400},
+        {0.9999L, 0.005L, 0, 1, 400},
+        {2.5L, 0.005L, 0, 3, 1200},
+        // Never fewer than the free vortices present: a Continue would drop the rest.
+        {0.5L, 0.005L, 401, 1, 401},
+        {0.5L, 0.005L, 399, 1, 400},
+        // Never more than a run may hold, however fine the step.
+        {0.5L, 1e-9L, 0, 1, kMaxShelterFreeVortexes},
+        {1e6L, 1e-12L, 0, 1000001, kMaxShelterFreeVortexes},
+    };
     for (const auto& r : rows) {
         ShelterEngine e;
         e.CurTime = r.time;
-        e.Dt = 0.005L;
+        e.Dt = r.dt;
+        e.FreeVortexCount = r.freeCount;
         const ShelterEngine::LoadProposals p = e.ProposalsAfterLoad();
         EXPECT_EQ(p.MaxTime, r.maxTime) << static_cast<double>(r.time);
         EXPECT_EQ(p.MaxFreeVortex, r.maxFree) << static_cast<double>(r.time);

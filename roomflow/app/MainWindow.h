@@ -91,8 +91,8 @@ class MainWindow : public QMainWindow, private RoomRunObserver {
     void UpdateStatus();
     void AfterStep() override;
     void PictureResized(QSize size);
-    void MousePressed(QPoint position);
-    void MouseMoved(QPoint position);
+    /// Moves the picture's origin by a drag's movement.
+    void Pan(int dx, int dy);
 
     UserDialogs& dialogs_;
     DialogsReporter reporter_;
@@ -104,8 +104,6 @@ class MainWindow : public QMainWindow, private RoomRunObserver {
     Extended scale_ = kInitialScale;
     int originX_ = kInitialOriginX;
     int originY_ = kPaintHeight - kInitialOriginAboveBottom;
-    bool dragging_ = false;
-    QPoint dragPosition_;
 
     bool running_ = false;
     bool closePending_ = false;

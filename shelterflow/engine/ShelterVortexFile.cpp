@@ -2,7 +2,9 @@
 // rotation, the separation flags, the time reached and all attached and free vortices, so that a
 // computation can be shown later, continued or used for a dust run.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "core/BinaryIO.h"
@@ -319,6 +321,12 @@ void ShelterEngine::FindNewestShed() {
 }
 
 ShelterEngine::LoadProposals ShelterEngine::ProposalsAfterLoad() const {
-    const int64_t endTime = TruncToInt(CurTime) + 1;
-    return {endTime, RoundHalfEven(static_cast<Extended>(endTime) / Dt) * 2};
+    // In Extended and clamped before any integer conversion: a time or a step count beyond the
+    // integers gives a proposal, not an overflow.
+    const Extended endTime = std::trunc(CurTime) + 1;
+    const Extended steps = std::nearbyint(endTime / Dt) * 2;
+    const Extended bounded =
+        std::isnan(steps) ? 0 : std::clamp<Extended>(steps, 0, kMaxShelterFreeVortexes);
+    return {static_cast<int64_t>(std::clamp<Extended>(endTime, INT64_MIN, INT64_MAX)),
+            std::max<int64_t>(static_cast<int64_t>(bounded), FreeVortexCount)};
 }
