@@ -6,8 +6,9 @@
 #include <cstdint>
 
 #include "core/Canvas.h"
+#include "core/FlowLineDrawer.h"
 #include "core/Records.h"
-#include "roomflow/engine/FlowLineDrawer.h"
+#include "core/SceneDrawing.h"
 #include "roomflow/engine/RoomEngine.h"
 
 /// The view mapping: pixels per metre and the pixel of the room origin.
@@ -24,7 +25,7 @@ RoomView FitRoomView(const RoomEngine& engine, int width, int height);
 
 /// Draws the engine's state. The view is the one of the last full redraw (DrawArea); the partial
 /// redraws and the pixel mapping use it until the next one.
-class RoomScene {
+class RoomScene : public WorldToPixel {
   public:
     explicit RoomScene(const RoomEngine& engine);
 
@@ -48,7 +49,7 @@ class RoomScene {
     /// The pixel of a room point under the last view: (round(x*Scale) + OriginX,
     /// OriginY - round(y*Scale)), rounding halves to even; y grows upwards in the room and
     /// downwards on the screen.
-    PixelPoint ToPixel(TRealPoint p) const;
+    PixelPoint ToPixel(TRealPoint p) const override;
     /// The room's interior minus the ledge, one pixel inside the walls (8 corners), as computed
     /// by the last full redraw.
     const std::array<PixelPoint, 8>& ErasePolygon() const { return erasePolygon_; }
@@ -59,12 +60,10 @@ class RoomScene {
     static double TickStep(double scale);
 
   private:
+    /// The last view as the shared drawing takes it.
+    PixelMapping Mapping() const { return {view_.Scale, view_.OriginX, view_.OriginY}; }
     /// round(v*Scale) under the last view, halves to even.
-    int64_t Scaled(Extended v) const;
-    void DrawFrame(Canvas& canvas) const;
-    void DrawAxes(Canvas& canvas) const;
-    /// A tick label: the value with one decimal, black on white, its top-left corner at (x, y).
-    void DrawTickLabel(Canvas& canvas, int x, int y, Extended value) const;
+    int64_t Scaled(Extended v) const { return Mapping().Scaled(v); }
     void DrawOutline(Canvas& canvas) const;
     void ComputeErasePolygon();
 

@@ -1,14 +1,12 @@
-#include "roomflow/engine/FlowLineDrawer.h"
+#include "core/FlowLineDrawer.h"
 
 #include <utility>
 
-#include "roomflow/engine/RoomScene.h"
-
-FlowLineDrawer::FlowLineDrawer(const RoomScene& scene, std::vector<Canvas*> canvases)
-    : scene_(scene), canvases_(std::move(canvases)) {}
+FlowLineDrawer::FlowLineDrawer(const WorldToPixel& mapping, std::vector<Canvas*> canvases)
+    : mapping_(mapping), canvases_(std::move(canvases)) {}
 
 void FlowLineDrawer::MoveTo(TRealPoint p) {
-    const PixelPoint px = scene_.ToPixel(p);
+    const PixelPoint px = mapping_.ToPixel(p);
     for (Canvas* canvas : canvases_) {
         canvas->SetPen(kBlue, PenStyle::Solid);
         canvas->MoveTo(px.X, px.Y);
@@ -16,7 +14,7 @@ void FlowLineDrawer::MoveTo(TRealPoint p) {
 }
 
 void FlowLineDrawer::LineTo(TRealPoint p) {
-    const PixelPoint px = scene_.ToPixel(p);
+    const PixelPoint px = mapping_.ToPixel(p);
     for (Canvas* canvas : canvases_)
         canvas->LineTo(px.X, px.Y);
 }
