@@ -49,7 +49,7 @@ SpinField::SpinField(QWidget* parent)
     editor_->setText(TextOf(0));
     editor_->installEventFilter(this);
     connect(editor_, &QLineEdit::textChanged, this, &SpinField::OnTextChanged);
-    connect(editor_, &QLineEdit::editingFinished, this, &SpinField::Leave);
+    connect(editor_, &QLineEdit::editingFinished, this, &SpinField::Commit);
     connect(up_, &QToolButton::clicked, this, &SpinField::StepUp);
     connect(down_, &QToolButton::clicked, this, &SpinField::StepDown);
 }
@@ -90,6 +90,12 @@ double SpinField::Value() const {
     }
     Extended value = 0;
     return numtext::TryReadReal(text, value) ? static_cast<double>(value) : minimum_;
+}
+
+Extended SpinField::ExtendedValue() const {
+    if (type_ == ValueType::Integer) return Value();
+    Extended value = 0;
+    return numtext::TryReadReal(editor_->text().toStdString(), value) ? value : minimum_;
 }
 
 void SpinField::StepUp() {

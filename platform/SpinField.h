@@ -4,6 +4,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "core/Numeric.h"
+
 /// A number field with up and down arrows.
 ///
 /// - The value is what the text shows: SetValue and leaving the field (editingFinished: focus
@@ -39,10 +41,16 @@ class SpinField : public QWidget {
 
     void SetValue(double value);
     double Value() const;
+    /// Value() read straight into the extended format, so that a shown "0,02000" gives the
+    /// extended 0.02 rather than the double nearest to it.
+    Extended ExtendedValue() const;
 
     /// When true, typing is ignored and only the arrows change the value.
     void SetReadOnlyText(bool readOnly) { editor_->setReadOnly(readOnly); }
     bool IsReadOnlyText() const { return editor_->isReadOnly(); }
+
+    /// What leaving the field does: the value as shown, within the range.
+    void Commit() { SetValue(Value()); }
 
     /// What the up and down arrows do.
     void StepUp();
@@ -63,7 +71,6 @@ class SpinField : public QWidget {
     bool HasRange() const { return minimum_ != 0 || maximum_ != 0; }
     QString TextOf(double value) const;
     void OnTextChanged();
-    void Leave() { SetValue(Value()); }
 
     QLineEdit* editor_;
     QToolButton* up_;

@@ -1,0 +1,92 @@
+#include "shelterflow/app/OutputConcentrationWindow.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "shelterflow/engine/DustTexts.h"
+
+namespace {
+
+constexpr int kColumnWidths[] = {24, 167, 168, 71};
+constexpr int kRowHeight = 20;
+
+}  // namespace
+
+OutputConcentrationWindow::OutputConcentrationWindow(const shelter::DustTransport& results,
+                                                     QWidget* parent)
+    : QDialog(parent), results_(results) {
+    setObjectName(QStringLiteral("frmShowOutputConcentration"));
+    setWindowTitle(QStringLiteral("Результаты расчета выходной концентрации"));
+    setModal(true);
+
+    lbRealInputConcentration_ = new QLabel;
+    lbRealInputConcentration_->setObjectName(QStringLiteral("lbRealInputConcentration"));
+    lbOutputConcentration_ = new QLabel;
+    lbOutputConcentration_->setObjectName(QStringLiteral("lbOutputConcentration"));
+    auto* labels = new QGridLayout;
+    labels->addWidget(new QLabel(QStringLiteral("Полученная входная концентрация: ")), 0, 0);
+    labels->addWidget(lbRealInputConcentration_, 0, 1);
+    labels->addWidget(new QLabel(QStringLiteral("Выходная концентрация: ")), 1, 0);
+    labels->addWidget(lbOutputConcentration_, 1, 1);
+    labels->setColumnStretch(1, 1);
+
+    auto* group = new QGroupBox(QStringLiteral(" Дисперсный состав пыли в отсасываемом воздухе: "));
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(new QLabel(QStringLiteral("Доли частиц по фракциям:")));
+    table_ = new QTableWidget(0, 4);
+    table_->setObjectName(QStringLiteral("sgDispersedComposition"));
+    table_->setHorizontalHeaderLabels(
+        {QStringLiteral("№"), QStringLiteral("Нижняя граница фракции, мкм"),
+         QStringLiteral("Верхняя граница фракции, мкм"), QStringLiteral("Доля частиц")});
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (int c = 0; c < 4; ++c)
+        table_->setColumnWidth(c, kColumnWidths[c]);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    table_->setMinimumWidth(24 + 167 + 168 + 71 + 2 * table_->frameWidth() + 20);
+    table_->setMinimumHeight(8 * kRowHeight);
+    groupLayout->addWidget(table_);
+
+    auto* close = new QPushButton(QStringLiteral("Закрыть"));
+    close->setObjectName(QStringLiteral("btnClose"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(labels);
+    top->addWidget(group);
+    top->addLayout(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void OutputConcentrationWindow::Refresh() {
+    lbOutputConcentration_->setText(
+        QString::fromStdString(shelter::ConcentrationText(results_.OutConcentration)));
+    lbRealInputConcentration_->setText(
+        QString::fromStdString(shelter::ConcentrationText(results_.InConcentration)));
+    const auto& composition = results_.OutComposition;
+    table_->setRowCount(static_cast<int>(composition.size()));
+    for (size_t r = 0; r < composition.size(); ++r) {
+        const std::vector<std::string> cells =
+            shelter::CompositionRowTexts(static_cast<int>(r) + 1, composition[r]);
+        for (int c = 0; c < 4; ++c)
+            table_->setItem(static_cast<int>(r), c,
+                            new QTableWidgetItem(QString::fromStdString(cells[c])));
+    }
+}
+
+void OutputConcentrationWindow::showEvent(QShowEvent* event) {
+    Refresh();
+    QDialog::showEvent(event);
+}
