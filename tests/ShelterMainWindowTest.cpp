@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -28,7 +29,9 @@
 #include "platform/QtUserDialogs.h"
 #include "platform/ScriptedUserDialogs.h"
 #include "platform/SpinField.h"
+#include "shelterflow/app/DustPropertiesDialog.h"
 #include "shelterflow/app/MainWindow.h"
+#include "shelterflow/app/ShelterAreaParamsDialog.h"
 #include "shelterflow/engine/DustTexts.h"
 
 namespace {
@@ -259,27 +262,20 @@ void ShelterflowAppTest::startUpTextsAndInitialState() {
                 menu << "-";
                 continue;
             }
-            menu << item->objectName() + " " + item->text() + (item->isVisible() ? "" : " (hidden)");
+            menu << item->objectName() + " " + item->text() +
+                        (item->isVisible() ? "" : " (hidden)");
             letters << item->text().section('&', 1).left(1).toLower();
         }
         QCOMPARE(letters.removeDuplicates(), 0);
     }
-    QCOMPARE(menu, (QStringList{"&Данные:",
-                                "miLoad &Загрузить вихревую структуру",
-                                "miSave &Сохранить вихревую структуру",
-                                "-",
-                                "N5 &Выход",
-                                "&Параметры:",
-                                "miAreaConfiguration &Конфигурация области течения",
+    QCOMPARE(menu, (QStringList{"&Данные:", "miLoad &Загрузить вихревую структуру",
+                                "miSave &Сохранить вихревую структуру", "-", "N5 &Выход",
+                                "&Параметры:", "miAreaConfiguration &Конфигурация области течения",
                                 "miDustCharacteristics &Характеристика пылевого состава",
                                 "miShowLastConcentration &Показать последний расчет концентрации "
                                 "(hidden)",
-                                "&Масштаб:",
-                                "miZoomOut &Уменьшить",
-                                "miZoomIn У&величить",
-                                "miZoomNo &Исходный",
-                                "&Справка:",
-                                "N7 &О программе"}));
+                                "&Масштаб:", "miZoomOut &Уменьшить", "miZoomIn У&величить",
+                                "miZoomNo &Исходный", "&Справка:", "N7 &О программе"}));
     for (const char* tool : {"ToolButton1", "ToolButton2", "ToolButton3"})
         QVERIFY2(Action(window, tool), tool);
 
@@ -367,8 +363,8 @@ void ShelterflowAppTest::runUpdatesLabelsAndButtons() {
     AtFirstStep([&] {
         duringRun = RunButtons(window);
         timeAfterFirstStep = Text(window, "lbTime");
-        for (const char* name : {"miLoad", "miAreaConfiguration", "miDustCharacteristics",
-                                 "miSave", "ToolButton1", "N7"})
+        for (const char* name : {"miLoad", "miAreaConfiguration", "miDustCharacteristics", "miSave",
+                                 "ToolButton1", "N7"})
             enabledDuringRun << Action(window, name)->isEnabled();
         for (const char* name :
              {"btnBuildFlowLine", "btnEraseFlowLines", "btnStartCountConcentration"})
@@ -539,8 +535,9 @@ void ShelterflowAppTest::continueWithASmallerMaximumAsksFirst() {
     SetText(window, "edMaxFreeVortex", "5");
     dialogs.QueueConfirm(false);
     Button(window, "btnContinue")->click();
-    const QString question = QString("Свободных вихрей сейчас %1, а максимальное количество 5: при "
-                                     "продолжении %2 самых новых вихрей будут удалены.\nПродолжить?")
+    const QString question = QString(
+                                 "Свободных вихрей сейчас %1, а максимальное количество 5: при "
+                                 "продолжении %2 самых новых вихрей будут удалены.\nПродолжить?")
                                  .arg(n)
                                  .arg(n - 5);
     QCOMPARE(dialogs.Texts(Kind::Confirm), QStringList{question});
@@ -663,22 +660,33 @@ void ShelterflowAppTest::concentrationRunShowsItsResults() {
     QVERIFY(SameBits(dust.InConcentration, reference.Dust.InConcentration));
     QVERIFY(SameBits(dust.OutConcentration, reference.Dust.OutConcentration));
     QCOMPARE(dust.OutCounts, reference.Dust.OutCounts);
-    QCOMPARE(Text(window, "lbStep"), QString::fromStdString(shelter::ParticleDtText(dust.ParticleDt)));
+    QCOMPARE(Text(window, "lbStep"),
+             QString::fromStdString(shelter::ParticleDtText(dust.ParticleDt)));
     QVERIFY(Text(window, "lbStep").startsWith("Шаг по времени: 0,"));
     QCOMPARE(Text(window, "lbVortexCount2"),
              QString("Свободных вихрей: %1").arg(window.Engine().FreeVortexCount));
 
-    // With moving vortices the structure goes on with the particles.
+    // With moving vortices the structure goes on with the particles: stopped after the first
+    // moment, as a plain run stopped there.
     Child<QRadioButton>(window, "rgMoveVortexes1")->click();
+    AtFirstStep([&] { Button(window, "btnStopCountConcentration")->click(); });
     Button(window, "btnStartCountConcentration")->click();
-    QVERIFY(reference.RunConcentration(3, 2, true));
+    struct StopAtFirstMoment : shelter::ConcentrationObserver {
+        explicit StopAtFirstMoment(bool& stop) : stop_(stop) {}
+        void AfterInjection(int32_t) override { stop_ = true; }
+        bool& stop_;
+    } stopper(reference.Dust.ConcStopFlag);
+    const int firstFree = reference.FixedVortexCount;
+    const TRealPoint before = reference.Vortexes[firstFree].P;
+    QVERIFY(reference.RunConcentration(3, 2, true, &stopper));
+    QVERIFY(!SameBits(reference.Vortexes[firstFree].P.X, before.X));
     QVERIFY(SameState(window.Engine(), reference));
-    QVERIFY(SameBits(dust.OutConcentration, reference.Dust.OutConcentration));
-    QCOMPARE(closer.shown.size(), 2);
+    QCOMPARE(dust.ParticleCount, 3);
+    QCOMPARE(closer.shown.size(), 1);
 
     // The menu shows the last results again.
     Action(window, "miShowLastConcentration")->trigger();
-    QCOMPARE(closer.shown.size(), 3);
+    QCOMPARE(closer.shown.size(), 2);
     QVERIFY(dialogs.ShownBoxes().isEmpty());
 }
 
@@ -824,8 +832,7 @@ void ShelterflowAppTest::flowLinesAndDrawingToggles() {
     const int linePixels = CountPixels(picture, kBlue);
     QVERIFY(linePixels > 0);
     auto* paintBox = Child<QWidget>(window, "PaintBox1");
-    QCOMPARE(paintBox->grab().toImage().convertToFormat(picture.Image().format()),
-             picture.Image());
+    QCOMPARE(paintBox->grab().toImage().convertToFormat(picture.Image().format()), picture.Image());
     Action(window, "tbDrawAxes")->trigger();
     Action(window, "tbDrawAxes")->trigger();
     QCOMPARE(CountPixels(picture, kBlue), linePixels);
@@ -892,9 +899,8 @@ void ShelterflowAppTest::saveAndLoadThroughTheWindow() {
     const std::vector<uint8_t> bytes = window.Engine().VortexFileBytes();
     QCOMPARE(file.readAll(), QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                         static_cast<qsizetype>(bytes.size())));
-    QCOMPARE(QFileInfo(saved).size(),
-             qint64(728 + 40 * (window.Engine().FixedVortexCount +
-                                window.Engine().FreeVortexCount)));
+    QCOMPARE(QFileInfo(saved).size(), qint64(728 + 40 * (window.Engine().FixedVortexCount +
+                                                         window.Engine().FreeVortexCount)));
 
     ScriptedUserDialogs otherDialogs;
     Window other(otherDialogs);
@@ -1027,9 +1033,103 @@ void ShelterflowAppTest::refusedOrCancelledLoad() {
 }
 
 void ShelterflowAppTest::configurationCommandResetsTheRun() {
-    QSKIP("needs the configuration dialog");
+    ScriptedUserDialogs dialogs;
+    Window window(dialogs);
+    window.show();
+    SetText(window, "edMaxTime", "0,02");
+    Button(window, "btnStart")->click();
+    ShelterEngine& engine = window.Engine();
+    const int32_t freeCount = engine.FreeVortexCount;
+    const int32_t attached = engine.FixedVortexCount;
+    QVERIFY(freeCount > 0);
+    QAction* configure = Action(window, "miAreaConfiguration");
+
+    // Cancel: nothing changes, and the next opening shows the engine's values again.
+    QVERIFY(AnswerModal([&] { configure->trigger(); },
+                        [&](QWidget* modal) {
+                            auto* dialog = qobject_cast<ShelterAreaParamsDialog*>(modal);
+                            QVERIFY(dialog);
+                            TypeInto(dialog->Field("edH"), "0,025");
+                            Child<QPushButton>(*dialog, "BitBtn2")->click();
+                        }));
+    QCOMPARE(engine.H, 0.02L);
+    QCOMPARE(engine.FreeVortexCount, freeCount);
+    QCOMPARE(RunButtons(window), QString("SC-"));
+
+    // OK with a coarser spacing, one separation choice off and the cylinder's values changed
+    // while it stays off: the run is reset and the shelter rebuilt.
+    double shownSpacing = 0;
+    QVERIFY(AnswerModal(
+        [&] { configure->trigger(); },
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<ShelterAreaParamsDialog*>(modal);
+            shownSpacing = dialog->Field("edH")->Value();
+            TypeInto(dialog->Field("edH"), "0,025");
+            TypeInto(dialog->Field("edCylinderX"), "0,5");
+            Child<QListWidget>(*dialog, "cbBreaks")->item(2)->setCheckState(Qt::Unchecked);
+            dialogs.QueueConfirm(true);
+            Child<QPushButton>(*dialog, "BitBtn1")->click();
+        }));
+    QCOMPARE(shownSpacing, 0.02);
+    QCOMPARE(dialogs.Texts(Kind::Confirm).size(), 1);
+    QVERIFY(dialogs.Texts(Kind::Message).isEmpty());
+    QCOMPARE(engine.H, 0.025L);
+    QCOMPARE(engine.CylinderX, 0.7L);
+    QVERIFY(!engine.BreakPoints[2].Enabled);
+    QCOMPARE(engine.FreeVortexCount, 0);
+    QCOMPARE(engine.CurTime, 0.0L);
+    QVERIFY(engine.FixedVortexCount < attached);
+    QCOMPARE(Text(window, "lbTime"), QString("Прошло времени: "));
+    QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: "));
+    QCOMPARE(RunButtons(window), QString("S--"));
+    QCOMPARE(Text(window, "StatusPanel"),
+             QString("Количество присоединенных вихрей: %1").arg(engine.FixedVortexCount));
+    QCOMPARE(CountPixels(window.Picture(), kRed), 0);
+    QVERIFY(PictureIsTheScene(window));
+
+    // The dialog is not reachable during a run.
+    AtFirstStep([&] { configure->trigger(); });
+    Button(window, "btnStart")->click();
+    QCOMPARE(engine.H, 0.025L);
+    QCOMPARE(dialogs.Texts(Kind::Confirm).size(), 1);
 }
 
 void ShelterflowAppTest::dustCommandAppliesOnlyOnOk() {
-    QSKIP("needs the dust dialog");
+    ScriptedUserDialogs dialogs;
+    Window window(dialogs);
+    window.show();
+    const shelter::TDustProperties& dust = window.Engine().Dust.Properties;
+    QAction* command = Action(window, "miDustCharacteristics");
+
+    // The dialog shows the engine's values; Cancel keeps them.
+    QString shownConcentration, shownUpper;
+    QVERIFY(AnswerModal([&] { command->trigger(); },
+                        [&](QWidget* modal) {
+                            auto* dialog = qobject_cast<DustPropertiesDialog*>(modal);
+                            QVERIFY(dialog);
+                            auto* density = Child<SpinField>(*dialog, "edParticleDencity");
+                            shownConcentration =
+                                Child<SpinField>(*dialog, "edInputConcentration")->Editor()->text();
+                            shownUpper = dialog->CellText(2, DustPropertiesDialog::kUpperColumn);
+                            TypeInto(density, "2000");
+                            Child<QPushButton>(*dialog, "BitBtn2")->click();
+                        }));
+    QCOMPARE(shownConcentration, QString("0,0000300"));
+    QCOMPARE(shownUpper, QString("70,0"));
+    QCOMPARE(dust.ParticleDensity, 3500.0L);
+
+    // OK stores the dialog's values, which the next concentration run uses.
+    QVERIFY(AnswerModal([&] { command->trigger(); },
+                        [&](QWidget* modal) {
+                            auto* dialog = qobject_cast<DustPropertiesDialog*>(modal);
+                            TypeInto(Child<SpinField>(*dialog, "edParticleDencity"), "2000");
+                            dialog->EditCell(1, DustPropertiesDialog::kShareColumn, "0,5");
+                            dialog->EditCell(2, DustPropertiesDialog::kShareColumn, "0,5");
+                            Child<QPushButton>(*dialog, "BitBtn1")->click();
+                        }));
+    QVERIFY(dialogs.ShownBoxes().isEmpty());
+    QCOMPARE(dust.ParticleDensity, 2000.0L);
+    QCOMPARE(dust.Fractions.size(), size_t(2));
+    QCOMPARE(dust.Fractions[0].Share, 0.5L);
+    QCOMPARE(dust.Fractions[1].Upper, 7e-5L);
 }

@@ -281,7 +281,10 @@ TEST_F(ShelterFiles, DamagedFilesAreRefusedAndChangeNothing) {
             target.LoadVortexFile(Path("damaged.evt"));
             ADD_FAILURE() << "accepted";
         } catch (const VortexFileError& e) {
-            EXPECT_GT(std::strlen(e.what()), 20u);
+            // The reason, after the name of the file refused.
+            const std::string prefix = Path("damaged.evt").string() + ": ";
+            EXPECT_TRUE(std::string(e.what()).starts_with(prefix)) << e.what();
+            EXPECT_GT(std::strlen(e.what()), prefix.size() + 20);
         }
         EXPECT_EQ(target.VortexFileBytes(), before);
     }

@@ -163,8 +163,9 @@ void ShelterMainWindow::SetRunState(RunKind kind) {
     const bool idle = kind == RunKind::None;
     btnStart_->setEnabled(idle);
     btnStop_->setEnabled(kind == RunKind::Vortexes);
-    // Continue belongs to the vortex runs: RunVortexes sets it when one ends.
-    if (kind == RunKind::Vortexes) btnContinue_->setEnabled(false);
+    // Continue is set by the commands of the runs themselves: it comes back after a vortex run
+    // and as it was after a concentration run.
+    if (kind != RunKind::None) btnContinue_->setEnabled(false);
     btnStartCountConcentration_->setEnabled(idle);
     btnStopCountConcentration_->setEnabled(kind == RunKind::Concentration);
     for (QWidget* control :
@@ -193,6 +194,9 @@ void ShelterMainWindow::AfterStep() {
 void ShelterMainWindow::StartConcentrationCommand() {
     if (RunInProgress()) return;
     runKind_ = RunKind::Concentration;
+    // The vortex structure is the run's air: no Continue of it meanwhile.
+    const bool couldContinue = btnContinue_->isEnabled();
+    btnContinue_->setEnabled(false);
     RunCommand(dialogs_, [this] {
         const int32_t numParticle = IntegerValue(edNumParticle_);
         const int32_t numIteration = IntegerValue(edNumIteration_);
@@ -205,6 +209,7 @@ void ShelterMainWindow::StartConcentrationCommand() {
     });
     runKind_ = RunKind::None;
     SetRunState(RunKind::None);
+    btnContinue_->setEnabled(couldContinue);
     if (closePending_) close();
 }
 
@@ -377,8 +382,8 @@ void ShelterMainWindow::SaveCommand() {
     RunCommand(dialogs_, [this] {
         FileDialogRequest request;
         request.Title = QStringLiteral("Сохранить данные");
-        request.Filters = {
-            QStringLiteral("Файлы с вихрями (*.vrt)|*.vrt|Расширенные файлы с вихрями (*.evt)|*.evt")};
+        request.Filters = {QStringLiteral(
+            "Файлы с вихрями (*.vrt)|*.vrt|Расширенные файлы с вихрями (*.evt)|*.evt")};
         request.SelectedFilter = 1;
         request.FileTypes = VortexFileTypes();
         request.DefaultExtension = QStringLiteral("evt");

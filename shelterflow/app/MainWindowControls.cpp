@@ -107,13 +107,14 @@ QWidget* ShelterMainWindow::BuildConcentrationPage() {
     auto* countsGrid = Grid(counts);
     edNumParticle_ = IntegerField("edNumParticle", 2, 20000, 10);
     edNumIteration_ = IntegerField("edNumIteration", 2, 20000, 10);
-    countsGrid->addWidget(Label("Количество пылевых частиц, по-\nявляющихся в каждый момент"), 0, 0);
+    countsGrid->addWidget(Label("Количество пылевых частиц, по-\nявляющихся в каждый момент"), 0,
+                          0);
     countsGrid->addWidget(edNumParticle_, 0, 1);
     countsGrid->addWidget(Label("Количество моментов появле-\nния пылевых частиц"), 1, 0);
     countsGrid->addWidget(edNumIteration_, 1, 1);
 
-    auto* motion = Named(new QGroupBox(QStringLiteral(" Движение свободных вихрей ")),
-                         "rgMoveVortexes");
+    auto* motion =
+        Named(new QGroupBox(QStringLiteral(" Движение свободных вихрей ")), "rgMoveVortexes");
     auto* motionLayout = new QVBoxLayout(motion);
     rgMoveVortexes_ = new QButtonGroup(motion);
     const char* const items[] = {"Вихри неподвижны", "Вихри движутся"};
@@ -245,8 +246,8 @@ QWidget* ShelterMainWindow::BuildPictureArea() {
     };
     tbDrawFreeVortexes_ =
         addToggle("tbDrawFreeVortexes", QStyle::SP_DialogApplyButton, "Свободные вихри", true);
-    tbDrawFixedVortexes_ = addToggle("tbDrawFixedVortexes", QStyle::SP_DialogYesButton,
-                                     "Присоединенные вихри", false);
+    tbDrawFixedVortexes_ =
+        addToggle("tbDrawFixedVortexes", QStyle::SP_DialogYesButton, "Присоединенные вихри", false);
     tbDrawAxes_ = addToggle("tbDrawAxes", QStyle::SP_TitleBarShadeButton, "Оси координат", true);
     // What a numbering would show is not decided: the toggle only redraws.
     addToggle("ToolButton7", QStyle::SP_FileDialogDetailedView, "Номера вихрей", false);

@@ -192,7 +192,7 @@ class ShelterEngine {
     std::vector<uint8_t> VortexFileBytes() const;
     /// Replaces the state with the file's content and rebuilds the geometry for it; the loaded
     /// structure's source densities are solved for, its circulations kept. A damaged file throws
-    /// VortexFileError and changes nothing.
+    /// VortexFileError, whose text begins with the file's name, and changes nothing.
     void LoadVortexFile(const std::filesystem::path& fileName);
     void LoadVortexBytes(std::span<const uint8_t> bytes);
 

@@ -142,7 +142,13 @@ void ShelterEngine::SaveVortexFile(const std::filesystem::path& fileName) const 
 
 void ShelterEngine::LoadVortexFile(const std::filesystem::path& fileName) {
     if (running_) throw std::logic_error("a vortex file cannot be loaded during a run");
-    LoadVortexBytes(ReadWholeFile(fileName, kLongestFile));
+    const ByteBuffer bytes = ReadWholeFile(fileName, kLongestFile);
+    try {
+        LoadVortexBytes(bytes);
+    } catch (const VortexFileError& e) {
+        // The user sees which of their files was refused.
+        throw VortexFileError(fileName.string() + ": " + e.what());
+    }
 }
 
 void ShelterEngine::LoadVortexBytes(std::span<const uint8_t> bytes) {
