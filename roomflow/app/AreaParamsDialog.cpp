@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/CanvasView.h"
 #include "platform/NumberText.h"
 #include "platform/SpinField.h"
-#include "platform/CanvasView.h"
 
 namespace {
 
