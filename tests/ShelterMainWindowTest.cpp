@@ -752,6 +752,25 @@ void ShelterflowAppTest::stoppedOrRefusedConcentrationRun() {
         QCOMPARE(ConcentrationButtons(window), QString("S-"));
         QVERIFY(dialogs.ShownBoxes().isEmpty());
     }
+    {
+        // Closing the window stops the run; it closes after the run's step, showing nothing.
+        ScriptedUserDialogs dialogs;
+        Window window(dialogs);
+        window.show();
+        PrepareConcentration(window, 3, 5);
+        bool visibleAfterClose = false;
+        AtFirstStep([&] {
+            window.close();
+            visibleAfterClose = window.isVisible();
+        });
+        DialogCloser closer;
+        Button(window, "btnStartCountConcentration")->click();
+        QVERIFY(visibleAfterClose);
+        QVERIFY(!window.isVisible());
+        QVERIFY(closer.shown.isEmpty());
+        QCOMPARE(window.Engine().Dust.ParticleCount, 3);
+        QVERIFY(!window.RunInProgress());
+    }
 }
 
 // --- Picture ------------------------------------------------------------------------------------
