@@ -39,6 +39,31 @@ int ParseInteger(const std::string& text) {
     }
 }
 
+std::vector<std::string> SplitText(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + 1)
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+std::array<double, 4> ParseFlowLineStart(const std::string& text) {
+    const std::vector<std::string> parts =
+        SplitText(text, text.find(';') != std::string::npos ? ';' : ',');
+    if (parts.size() != 4)
+        throw UsageError("--flowline takes X,Y,STEP,MAXLEN (or X;Y;STEP;MAXLEN)");
+    return {ParseDouble(parts[0]), ParseDouble(parts[1]), ParseDouble(parts[2]),
+            ParseDouble(parts[3])};
+}
+
+int ParsePictureSide(const std::string& option, const std::string& text) {
+    const int side = ParseInteger(text);
+    if (side < 1 || side > kMaxPictureSide)
+        throw UsageError(option + " takes 1 … " + std::to_string(kMaxPictureSide) + " pixels");
+    return side;
+}
+
 std::string AsLines(std::string text) {
     for (char& c : text)
         if (c == '\r') c = '\n';
@@ -79,7 +104,8 @@ void CheckOutputPlace(const std::string& option, const std::filesystem::path& ou
     namespace fs = std::filesystem;
     if (output.empty()) throw UsageError(option + " needs a file name");
     std::error_code ec;
-    if (fs::is_directory(output, ec)) throw UsageError(option + " names a directory: " + output.string());
+    if (fs::is_directory(output, ec))
+        throw UsageError(option + " names a directory: " + output.string());
     for (const fs::path& in : inputs) {
         if (in.empty()) continue;
         const bool same = fs::exists(output, ec) && fs::exists(in, ec)

@@ -3,9 +3,10 @@
 /// exit statuses, and the checks that output never destroys input.
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <filesystem>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,8 +18,8 @@ namespace cli {
 
 /// Exit statuses of both tools.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;       ///< a command failed: a refused file, a failed run
-inline constexpr int kExitUsage = 2;        ///< bad usage or invalid parameters
+inline constexpr int kExitFailed = 1;         ///< a command failed: a refused file, a failed run
+inline constexpr int kExitUsage = 2;          ///< bad usage or invalid parameters
 inline constexpr int kExitInterrupted = 130;  ///< stopped by Ctrl-C after what was asked was saved
 
 /// Bad usage or invalid parameters: exit status 2.
@@ -30,6 +31,19 @@ struct UsageError : std::runtime_error {
 Extended ParseReal(const std::string& text);
 double ParseDouble(const std::string& text);
 int ParseInteger(const std::string& text);
+
+/// The parts of `text` between separators (one part when there is none).
+std::vector<std::string> SplitText(const std::string& text, char separator);
+
+/// A flow line start "X,Y,STEP,MAXLEN"; with decimal commas the four numbers are separated by
+/// semicolons instead. UsageError otherwise.
+std::array<double, 4> ParseFlowLineStart(const std::string& text);
+
+/// The largest picture side the render commands draw, pixels.
+inline constexpr int kMaxPictureSide = 8192;
+
+/// A picture side of 1 … kMaxPictureSide pixels given to `option`; UsageError otherwise.
+int ParsePictureSide(const std::string& option, const std::string& text);
 
 /// The text with its carriage-return line breaks as newlines.
 std::string AsLines(std::string text);

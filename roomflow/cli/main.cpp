@@ -20,8 +20,7 @@
 #include "roomflow/engine/RoomTexts.h"
 
 #ifdef ROOMFLOW_CLI_RENDER
-#include <QGuiApplication>
-
+#include "cli/common/PictureOutput.h"
 #include "platform/QtCanvas.h"
 #include "roomflow/engine/RoomScene.h"
 #endif
@@ -263,34 +262,15 @@ struct RenderOptions {
     bool noAxes = false, noFree = false, fixed = false;
 };
 
-/// The parts of `text` between separators.
-std::vector<std::string> SplitText(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + 1)
-        parts.push_back(text.substr(from, at - from));
-    parts.push_back(text.substr(from));
-    return parts;
-}
-
 /// The picture size "WxH", each side 1 … 8192 pixels.
 std::pair<int, int> ParseSize(const std::string& text) {
     const size_t x = text.find_first_of("xX");
     if (x == std::string::npos) throw UsageError("--size takes WIDTHxHEIGHT, e.g. 690x409");
     const int width = ParseInteger(text.substr(0, x)), height = ParseInteger(text.substr(x + 1));
-    if (width < 1 || height < 1 || width > 8192 || height > 8192)
-        throw UsageError("--size takes sides of 1 … 8192 pixels");
+    if (width < 1 || height < 1 || width > cli::kMaxPictureSide || height > cli::kMaxPictureSide)
+        throw UsageError("--size takes sides of 1 … " + std::to_string(cli::kMaxPictureSide) +
+                         " pixels");
     return {width, height};
-}
-
-/// A flow line start "X,Y,STEP,MAXLEN"; with decimal commas the four numbers are separated by
-/// semicolons instead.
-std::array<double, 4> ParseFlowLine(const std::string& text) {
-    const std::vector<std::string> parts =
-        SplitText(text, text.find(';') != std::string::npos ? ';' : ',');
-    if (parts.size() != 4)
-        throw UsageError("--flowline takes X,Y,STEP,MAXLEN (or X;Y;STEP;MAXLEN)");
-    return {ParseReal(parts[0]), ParseReal(parts[1]), ParseReal(parts[2]), ParseReal(parts[3])};
 }
 
 int CommandRender(const RenderOptions& o, char* argv0) {
@@ -302,7 +282,7 @@ int CommandRender(const RenderOptions& o, char* argv0) {
     view.OriginX = 40;
     view.OriginY = height - 20;
     if (!o.origin.empty()) {
-        const std::vector<std::string> xy = SplitText(o.origin, ',');
+        const std::vector<std::string> xy = cli::SplitText(o.origin, ',');
         if (xy.size() != 2) throw UsageError("--origin takes X,Y in pixels");
         view.OriginX = ParseInteger(xy[0]);
         view.OriginY = ParseInteger(xy[1]);
@@ -311,7 +291,7 @@ int CommandRender(const RenderOptions& o, char* argv0) {
     if (vortexSize < 1 || vortexSize > 3) throw UsageError("--vortex-size takes 1, 2 or 3");
     std::vector<std::array<double, 4>> starts;
     for (const std::string& text : o.flowLines)
-        starts.push_back(ParseFlowLine(text));
+        starts.push_back(cli::ParseFlowLineStart(text));
 
     RoomEngine engine;
     StderrReporter reporter;
@@ -325,16 +305,12 @@ int CommandRender(const RenderOptions& o, char* argv0) {
     }
 
     // Text needs a GUI application for its fonts, but no display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char* qtArgv[] = {argv0, nullptr};
-    QGuiApplication application(qtArgc, qtArgv);
+    const cli::OffscreenGui gui(argv0);
     QtCanvas canvas(width, height);
     RoomScene scene(engine);
     scene.VortexSize = vortexSize;
     scene.DrawArea(canvas, view, !o.noAxes, !o.noFree, o.fixed);
-    if (!canvas.SavePng(QString::fromStdString(o.png)))
-        throw std::runtime_error("cannot write the picture " + o.png);
+    cli::SavePngAtomically(canvas, o.png);
     return 0;
 }
 #endif

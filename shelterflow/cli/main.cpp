@@ -15,6 +15,12 @@
 #include "shelterflow/engine/ShelterField.h"
 #include "shelterflow/engine/ShelterParameters.h"
 
+#ifdef SHELTERFLOW_CLI_RENDER
+#include "cli/common/PictureOutput.h"
+#include "platform/QtCanvas.h"
+#include "shelterflow/engine/ShelterScene.h"
+#endif
+
 namespace {
 
 using cli::UsageError;
@@ -327,6 +333,61 @@ int CommandField(const cli::FieldOptions& o, const std::string& in) {
         {in});
 }
 
+#ifdef SHELTERFLOW_CLI_RENDER
+// --- render: the main window's picture as a PNG ---
+
+struct RenderOptions {
+    std::string in, png, width, height, vortexSize = "3";
+    std::vector<std::string> settings, flowLines;
+    bool cylinder = false, fixed = false, noAxes = false, noFree = false;
+};
+
+/// The picture of the initial, configured or loaded shelter at the window's starting view, with
+/// the asked flow lines traced through its present field.
+int CommandRender(const RenderOptions& o, char* argv0) {
+    cli::CheckOutputPlace("--png", o.png, {o.in});
+    const int width =
+        o.width.empty() ? kShelterPictureWidth : cli::ParsePictureSide("--width", o.width);
+    const int height =
+        o.height.empty() ? kShelterPictureHeight : cli::ParsePictureSide("--height", o.height);
+    const int vortexSize = cli::ParseInteger(o.vortexSize);
+    if (vortexSize < 1 || vortexSize > 3) throw UsageError("--vortex-size takes 1, 2 or 3");
+    std::vector<std::array<double, 4>> starts;
+    for (const std::string& text : o.flowLines)
+        starts.push_back(cli::ParseFlowLineStart(text));
+    if (!o.in.empty() && (!o.settings.empty() || o.cylinder))
+        throw UsageError(
+            "--set and --cylinder configure a fresh shelter and cannot be used with --in");
+
+    ShelterEngine engine;
+    cli::StderrReporter reporter;
+    engine.Reporter = &reporter;
+    Prepare(engine, o.in);
+    if (o.in.empty()) {
+        RunOptions configuration;
+        configuration.settings = o.settings;
+        configuration.cylinder = o.cylinder;
+        Configure(engine, configuration);
+    }
+    try {
+        for (const auto& [x, y, step, maxLen] : starts)
+            engine.BuildFlowLine(x, y, step, maxLen);
+    } catch (const InvalidInput& e) {
+        throw UsageError(e.what());
+    }
+
+    // Text needs a GUI application for its fonts, but no display.
+    const cli::OffscreenGui gui(argv0);
+    QtCanvas canvas(width, height);
+    ShelterScene scene(engine);
+    scene.VortexSize = vortexSize;
+    scene.DrawArea(canvas, InitialShelterView(height), !o.noAxes, o.fixed, !o.noFree);
+    scene.DrawParticles(canvas);
+    cli::SavePngAtomically(canvas, o.png);
+    return cli::kExitOk;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -405,6 +466,31 @@ int main(int argc, char** argv) {
     cmdField->add_option("--csv", field.csv, "CSV file (x,y,u,v,speed,inside; default: stdout)");
     cmdField->add_option("--vtk", field.vtk, "legacy VTK structured-points file");
 
+#ifdef SHELTERFLOW_CLI_RENDER
+    RenderOptions render;
+    CLI::App* cmdRender = app.add_subcommand(
+        "render", "draw the window's starting picture of the initial or loaded state into a PNG");
+    cmdRender->add_option("--png", render.png, "PNG file to write")->required();
+    cmdRender->add_option("--in", render.in, "vortex file");
+    cmdRender->add_flag("--cylinder", render.cylinder, "the shelter contains the cylinder");
+    cmdRender->add_option("--set", render.settings,
+                          "shelter parameter NAME=VALUE, as for run (not with --in)");
+    cmdRender->add_option("--flowline", render.flowLines,
+                          "trace a flow line X,Y,STEP,MAXLEN first (repeatable)");
+    cmdRender->add_flag("--fixed", render.fixed,
+                        "draw the attached vortices, the normals and the cylinder elements");
+    cmdRender->add_flag("--no-axes", render.noAxes, "leave out the coordinate axes");
+    cmdRender->add_flag("--no-free", render.noFree, "leave out the free vortices");
+    cmdRender->add_option("--vortex-size", render.vortexSize,
+                          "free vortex marks 1 … 3 (default 3)");
+    cmdRender->add_option(
+        "--width", render.width,
+        "picture width, pixels (default " + std::to_string(kShelterPictureWidth) + ")");
+    cmdRender->add_option(
+        "--height", render.height,
+        "picture height, pixels (default " + std::to_string(kShelterPictureHeight) + ")");
+#endif
+
     if (const std::optional<int> status = cli::ParseCommandLine(app, argc, argv, kProgram))
         return *status;
     run.outGiven = outOption->count() > 0;
@@ -419,6 +505,9 @@ int main(int argc, char** argv) {
         if (*cmdLine) return CommandFlowLine(lineArgs, lineIn);
         if (*cmdConc) return CommandConc(concRun, conc);
         if (*cmdField) return CommandField(field, fieldIn);
+#ifdef SHELTERFLOW_CLI_RENDER
+        if (*cmdRender) return CommandRender(render, argv[0]);
+#endif
         return cli::kExitUsage;
     });
 }
