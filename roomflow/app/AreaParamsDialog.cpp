@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/CanvasView.h"
+#include "platform/ConfigurationDialog.h"
 #include "platform/NumberText.h"
 #include "platform/SpinField.h"
 
@@ -99,21 +100,11 @@ void AreaParamsDialog::BuildControls() {
 
     auto* breaksGroup =
         new QGroupBox(QStringLiteral(" Учитываемые при моделировании точки отрыва "));
-    cbBreaks_ = new QListWidget;
+    QStringList breakNames;
+    for (const char* name : kBreakNames)
+        breakNames << QString::fromUtf8(name);
+    cbBreaks_ = NewTwoColumnCheckList(breakNames, kPreviewWidth);
     cbBreaks_->setObjectName(QStringLiteral("cbBreaks"));
-    // Two columns: the items run down the first column and wrap into the second.
-    const int rowHeight = cbBreaks_->fontMetrics().height() + 4;
-    cbBreaks_->setFlow(QListView::TopToBottom);
-    cbBreaks_->setWrapping(true);
-    cbBreaks_->setUniformItemSizes(true);
-    cbBreaks_->setGridSize(QSize((kPreviewWidth - 8) / 2, rowHeight));
-    cbBreaks_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cbBreaks_->setFixedSize(kPreviewWidth, 4 * rowHeight + 2 * cbBreaks_->frameWidth() + 2);
-    for (const char* name : kBreakNames) {
-        auto* item = new QListWidgetItem(QString::fromUtf8(name), cbBreaks_);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
     connect(cbBreaks_, &QListWidget::itemChanged, this, [this] {
         if (!loading_) DrawPreview();
     });
@@ -256,8 +247,5 @@ void AreaParamsDialog::TryAccept() {
         dialogs_.ShowMessage(QString::fromUtf8(kParameterValueError));
         return;
     }
-    if (dialogs_.Confirm(QStringLiteral("Изменение конфигурации области приведет к потере\n"
-                                        "несохраненных результатов моделирования.\n"
-                                        "Продолжить?")))
-        accept();
+    if (dialogs_.Confirm(QString::fromUtf8(kConfigurationChangeQuestion))) accept();
 }

@@ -79,6 +79,7 @@ void DustPropertiesDialog::BuildControls() {
         field->setFixedWidth(120);
         auto* caption = new QLabel(QString::fromUtf8(label));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        caption->setBuddy(field);
         const int row = values->rowCount();
         values->addWidget(caption, row, 0);
         values->addWidget(field, row, 1);
@@ -123,7 +124,8 @@ void DustPropertiesDialog::BuildControls() {
     for (int c = 0; c < kColumnCount; ++c)
         table_->setColumnWidth(c, kColumnWidths[c]);
     table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    table_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                            QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     table_->setItemDelegate(new LiveEditDelegate(
         [this](const QModelIndex& index, const QString& text) {
             CellEdited(index.row(), index.column(), text);

@@ -80,9 +80,11 @@ void OutputConcentrationWindow::Refresh() {
     for (size_t r = 0; r < composition.size(); ++r) {
         const std::vector<std::string> cells =
             shelter::CompositionRowTexts(static_cast<int>(r) + 1, composition[r]);
-        for (int c = 0; c < 4; ++c)
-            table_->setItem(static_cast<int>(r), c,
-                            new QTableWidgetItem(QString::fromStdString(cells[c])));
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(cells[c]));
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);  // read-only
+            table_->setItem(static_cast<int>(r), c, item);
+        }
     }
 }
 

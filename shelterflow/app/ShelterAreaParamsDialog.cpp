@@ -13,6 +13,7 @@
 
 #include "core/RunControl.h"
 #include "platform/CanvasView.h"
+#include "platform/ConfigurationDialog.h"
 #include "platform/NumberText.h"
 #include "platform/SpinField.h"
 
@@ -22,11 +23,6 @@ constexpr int kPreviewWidth = 396;
 constexpr int kPreviewHeight = 302;
 
 const char* const kNotNumbers = "Ошибка при вводе параметров";
-const char* const kConfirmText =
-    "Изменение конфигурации области приведет к потере\n"
-    "несохраненных результатов моделирования.\n"
-    "Продолжить?";
-
 const char* const kSegmentNames[kShelterWallRibCount] = {"AB", "BC", "CD", "DE",
                                                          "EF", "FG", "GH", "HA"};
 
@@ -139,22 +135,11 @@ void ShelterAreaParamsDialog::BuildControls() {
 
     auto* breaksGroup =
         new QGroupBox(QStringLiteral(" Учитываемые при моделировании точки отрыва "));
-    cbBreaks_ = new QListWidget;
+    QStringList breakNames;
+    for (const char* name : kBreakNames)
+        breakNames << QString::fromUtf8(name);
+    cbBreaks_ = NewTwoColumnCheckList(breakNames, kPreviewWidth);
     cbBreaks_->setObjectName(QStringLiteral("cbBreaks"));
-    // Two columns: the items run down the first column and wrap into the second.
-    const int rowHeight = cbBreaks_->fontMetrics().height() + 4;
-    cbBreaks_->setFlow(QListView::TopToBottom);
-    cbBreaks_->setWrapping(true);
-    cbBreaks_->setUniformItemSizes(true);
-    cbBreaks_->setGridSize(QSize((kPreviewWidth - 8) / 2, rowHeight));
-    cbBreaks_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cbBreaks_->setFixedSize(
-        kPreviewWidth, kShelterBreakPointCount / 2 * rowHeight + 2 * cbBreaks_->frameWidth() + 2);
-    for (const char* name : kBreakNames) {
-        auto* item = new QListWidgetItem(QString::fromUtf8(name), cbBreaks_);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
     connect(cbBreaks_, &QListWidget::itemChanged, this, &ShelterAreaParamsDialog::DrawPreview);
     (new QVBoxLayout(breaksGroup))->addWidget(cbBreaks_);
 
@@ -334,5 +319,5 @@ void ShelterAreaParamsDialog::TryAccept() {
         dialogs_.ShowMessage(QString::fromStdString(refusal));
         return;
     }
-    if (dialogs_.Confirm(QString::fromUtf8(kConfirmText))) accept();
+    if (dialogs_.Confirm(QString::fromUtf8(kConfigurationChangeQuestion))) accept();
 }

@@ -1,0 +1,5 @@
+#include <QTest>
+
+#include "ShelterDialogsTest.h"
+
+QTEST_MAIN(ShelterDialogsTest)
