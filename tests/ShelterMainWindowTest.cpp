@@ -797,7 +797,17 @@ void ShelterflowAppTest::zoomPanAndRestoreTheView() {
         QCOMPARE(window.View().OriginX, zoomedIn(w / 2, 30));
         QCOMPARE(window.View().OriginY, zoomedIn(h / 2, oy));
     }
-    // Out again: the scale comes back up to rounding, the origin within a pixel.
+    auto zoomedOut = [](double centre, int origin) {
+        return static_cast<int>(std::nearbyint(centre - (centre - origin) / 1.2));
+    };
+    for (const char* command : {"ToolButton2", "miZoomOut"}) {
+        Action(window, "ToolButton3")->trigger();
+        Action(window, command)->trigger();
+        QCOMPARE(window.View().Scale, 400 / 1.2L);
+        QCOMPARE(window.View().OriginX, zoomedOut(w / 2, 30));
+        QCOMPARE(window.View().OriginY, zoomedOut(h / 2, oy));
+    }
+    // In and out again: the scale comes back up to rounding, the origin within a pixel.
     for (const char* command : {"ToolButton2", "miZoomOut"}) {
         Action(window, "ToolButton3")->trigger();
         Action(window, "ToolButton1")->trigger();
