@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cfenv>
 #include <cmath>
 
 #include "RoomflowAppTestSupport.h"
@@ -640,7 +641,11 @@ void ShelterflowAppTest::concentrationRunShowsItsResults() {
     Button(window, "btnStart")->click();
     PrepareConcentration(window, 3, 2);
     QString buttonsDuringRun;
-    AtFirstStep([&] { buttonsDuringRun = ConcentrationButtons(window) + RunButtons(window); });
+    AtFirstStep([&] {
+        buttonsDuringRun = ConcentrationButtons(window) + RunButtons(window);
+        // Flags raised between two steps, as a file dialog's code raises them, end nothing.
+        std::feraiseexcept(FE_INVALID | FE_OVERFLOW | FE_DIVBYZERO);
+    });
     DialogCloser closer;
     Button(window, "btnStartCountConcentration")->click();
     QCOMPARE(buttonsDuringRun, QString("-T---"));
