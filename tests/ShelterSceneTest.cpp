@@ -545,6 +545,10 @@ TEST_F(ShelterPicture, PerStepRepaintRedrawsOnlyTheMovingParts) {
                 if (!(x > 30 && x < 430 && y > 170 && y < 450))
                     changed += canvas.Image().pixel(x, y) != before.pixel(x, y);
         EXPECT_EQ(changed, 0);
+        // The erase fill keeps off the cylinder: its black pixels are those of a full redraw.
+        QtCanvas full(kWidth, kHeight);
+        ShelterScene(engine).DrawArea(full, view, true, false, true);
+        EXPECT_EQ(PixelsOf(canvas, kBlack), PixelsOf(full, kBlack));
         // The walls are untouched; of the cylinder, only the opening moved.
         for (const Pixel& p : blackBefore) {
             if (FromCylinderCentre(p) > 42) {

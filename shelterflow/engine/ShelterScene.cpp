@@ -90,7 +90,7 @@ void ShelterScene::DrawLine(Canvas& canvas, TRealPoint from, TRealPoint to) cons
 
 void ShelterScene::DrawWalls(Canvas& canvas) const {
     const ShelterEngine& e = engine_;
-    // The wall ribs carry no speed of their own in the drawn boundary; the inner copy has it.
+    // Whether a wall is an opening is read from its copy in the inner boundary.
     const size_t walls = std::min(
         {static_cast<size_t>(std::max(e.WallRibCount, 0)), e.Ribs.size(), e.InnerRibs.size()});
     for (size_t k = 0; k < walls; ++k) {
@@ -107,13 +107,18 @@ void ShelterScene::DrawCylinderOutline(Canvas& canvas) const {
     canvas.SetPen(kBlack, PenStyle::Dotted);
     DrawLine(canvas, chord.P1, chord.P2);
 
-    // The circle through the pixels of the cylinder's extreme points; counter-clockwise from the
-    // opening's end round to its start, so everything but the opening.
-    const PixelPoint corner = ToPixel({e.CylinderX - e.CylinderR, e.CylinderY + e.CylinderR});
-    const PixelPoint opposite = ToPixel({e.CylinderX + e.CylinderR, e.CylinderY - e.CylinderR});
+    // Counter-clockwise from the opening's end round to its start: everything but the opening.
+    const CylinderBox box = CylinderPixels();
     const PixelPoint from = ToPixel(chord.P2), to = ToPixel(chord.P1);
     canvas.SetPen(kBlack, PenStyle::Solid);
-    canvas.Arc(corner.X, corner.Y, opposite.X + 1, opposite.Y + 1, from.X, from.Y, to.X, to.Y);
+    canvas.Arc(box.Left, box.Top, box.Right, box.Bottom, from.X, from.Y, to.X, to.Y);
+}
+
+ShelterScene::CylinderBox ShelterScene::CylinderPixels() const {
+    const ShelterEngine& e = engine_;
+    const PixelPoint corner = ToPixel({e.CylinderX - e.CylinderR, e.CylinderY + e.CylinderR});
+    const PixelPoint opposite = ToPixel({e.CylinderX + e.CylinderR, e.CylinderY - e.CylinderR});
+    return {corner.X, corner.Y, opposite.X + 1, opposite.Y + 1};
 }
 
 void ShelterScene::DrawCylinder(Canvas& canvas) const {
@@ -121,11 +126,10 @@ void ShelterScene::DrawCylinder(Canvas& canvas) const {
     if (!e.AreaWithCylinder) return;
     // The whole box of the circle, so that no pixel of the old opening or arc is left over
     // whichever way the cylinder has turned.
-    const PixelPoint corner = ToPixel({e.CylinderX - e.CylinderR, e.CylinderY + e.CylinderR});
-    const PixelPoint opposite = ToPixel({e.CylinderX + e.CylinderR, e.CylinderY - e.CylinderR});
+    const CylinderBox box = CylinderPixels();
     canvas.SetPen(kWhite, PenStyle::Solid);
     canvas.SetBrush(kWhite);
-    canvas.Rectangle(corner.X, corner.Y, opposite.X + 1, opposite.Y + 1);
+    canvas.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
     DrawCylinderOutline(canvas);
 }
 

@@ -77,6 +77,12 @@ class ShelterScene : public WorldToPixel {
     void DrawWalls(Canvas& canvas) const;
     /// The dotted opening chord and the solid arc over the rest of the circle.
     void DrawCylinderOutline(Canvas& canvas) const;
+    /// The pixel box of the cylinder's circle, right and bottom excluded: the circle through the
+    /// pixels of its leftmost, topmost, rightmost and lowest points.
+    struct CylinderBox {
+        int Left, Top, Right, Bottom;
+    };
+    CylinderBox CylinderPixels() const;
     void DrawLine(Canvas& canvas, TRealPoint from, TRealPoint to) const;
 
     const ShelterEngine& engine_;
