@@ -94,3 +94,28 @@ GridSpec SpeedMapGrid(Extended x0, Extended y0, Extended x1, Extended y1, Extend
     };
     return GridByCounts(x0, y0, x1, y1, nodes(x1 - x0), nodes(y1 - y0));
 }
+
+void SpeedMapLayer::Draw(Canvas& canvas) const {
+    if (Field.Nodes.empty()) return;
+    DrawSpeedMap(canvas, Field, Top, Scale, OriginX, OriginY);
+    DrawSpeedBar(canvas, Top);
+}
+
+SpeedMapLayer SampleSpeedMap(const FlowProbe& probe, Extended x0, Extended y0, Extended x1,
+                             Extended y1, Extended Scale, int OriginX, int OriginY, int width,
+                             int height, int threads) {
+    SpeedMapLayer layer;
+    layer.Scale = Scale;
+    layer.OriginX = OriginX;
+    layer.OriginY = OriginY;
+    if (!(Scale > 0) || width <= 0 || height <= 0) return layer;
+    // The world box that the picture shows, one pixel beyond each edge.
+    const Extended seenX0 = (-1 - OriginX) / Scale, seenX1 = (width + 1 - OriginX) / Scale;
+    const Extended seenY0 = (OriginY - height - 1) / Scale, seenY1 = (OriginY + 1) / Scale;
+    const Extended bx0 = std::max(x0, seenX0), bx1 = std::min(x1, seenX1);
+    const Extended by0 = std::max(y0, seenY0), by1 = std::min(y1, seenY1);
+    if (!(bx1 > bx0) || !(by1 > by0)) return layer;
+    layer.Field = SampleVelocityGrid(SpeedMapGrid(bx0, by0, bx1, by1, Scale), probe, threads);
+    layer.Top = SpeedScaleTop(layer.Field);
+    return layer;
+}

@@ -31,3 +31,21 @@ void DrawSpeedBar(Canvas& canvas, Extended top);
 /// given scale (at least 2 and at most 400 nodes along a side).
 GridSpec SpeedMapGrid(Extended x0, Extended y0, Extended x1, Extended y1, Extended Scale,
                       int pixelsPerNode = 4);
+
+/// The speed picture of a flow under one view: the field sampled over the part of the region
+/// that the picture shows, the top of its colour scale and the view it was sampled for.
+struct SpeedMapLayer {
+    VelocityGridField Field;
+    Extended Top = 0;
+    Extended Scale = 0;
+    int OriginX = 0, OriginY = 0;
+    /// The colour map under its view, then the colour bar; nothing for an empty layer.
+    void Draw(Canvas& canvas) const;
+};
+
+/// Samples the flow for the speed picture of a canvas of width x height pixels under the view
+/// (Scale, OriginX, OriginY): nodes about four pixels apart over the part of the region's box
+/// (x0, y0) - (x1, y1) that lies in sight. An empty layer when none of it is in sight.
+SpeedMapLayer SampleSpeedMap(const FlowProbe& probe, Extended x0, Extended y0, Extended x1,
+                             Extended y1, Extended Scale, int OriginX, int OriginY, int width,
+                             int height, int threads);

@@ -1,5 +1,10 @@
 #include "platform/QtCanvas.h"
 
+#include <QBuffer>
+#include <QFile>
+
+#include "core/BinaryIO.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -97,7 +102,18 @@ void QtCanvas::Resize(int width, int height) {
 }
 
 bool QtCanvas::SavePng(const QString& path) const {
-    return image_.save(path, "PNG");
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image_.save(&buffer, "PNG")) return false;
+    try {
+        // A failed save never leaves half a picture where a good one stood.
+        WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                            std::span(reinterpret_cast<const uint8_t*>(png.constData()),
+                                      static_cast<size_t>(png.size())));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 QFont QtCanvas::TextFont() {

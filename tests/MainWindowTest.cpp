@@ -169,12 +169,29 @@ void RoomflowAppTest::mainWindowInitialState() {
         QVERIFY(!letters.contains(""));
     }
     QCOMPARE(topLetters.removeDuplicates(), 0);
-    QCOMPARE(menu, (QStringList{"&Данные:", "miLoad &Загрузить", "miSave &Сохранить", "-",
-                                "N2 &Инфомация", "-", "N5 В&ыход", "&Вид:", "tbZoomIn &Увеличить",
-                                "tbZoomOut У&меньшить", "tbRestorePosition &Исходное положение",
-                                "tbFitRoom &Вписать", "&Графики:", "N14 &Пульсации",
-                                "&Параметры:", "N12 &Конфигурация области", "N9 &Пульсации",
-                                "&Справка:", "N7 &О программе"}));
+    QCOMPARE(menu, (QStringList{"&Данные:",
+                                "miLoad &Загрузить",
+                                "miSave &Сохранить",
+                                "-",
+                                "miSavePicture Сохранить &рисунок…",
+                                "miExportField &Экспорт поля скоростей…",
+                                "miSaveFlowLines Сохранить &линии тока…",
+                                "-",
+                                "N2 &Инфомация",
+                                "-",
+                                "N5 В&ыход",
+                                "&Вид:",
+                                "tbZoomIn &Увеличить",
+                                "tbZoomOut У&меньшить",
+                                "tbRestorePosition &Исходное положение",
+                                "tbFitRoom &Вписать",
+                                "&Графики:",
+                                "N14 &Пульсации",
+                                "&Параметры:",
+                                "N12 &Конфигурация области",
+                                "N9 &Пульсации",
+                                "&Справка:",
+                                "N7 &О программе"}));
     for (const char* tool : {"tbZoomIn", "tbZoomOut", "tbRestorePosition", "tbFitRoom"})
         QVERIFY2(Action(window, tool), tool);
 

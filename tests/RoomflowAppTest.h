@@ -32,6 +32,12 @@ class RoomflowAppTest : public QObject {
     void configurationCommandAppliesOnlyOnOk();
     void pulsationCommandsRecordAndChart();
 
+    // Results that leave the window
+    void savedPictureEqualsTheWindowsPicture();
+    void flowLinesSavedAsATable();
+    void fieldExportWritesTheChosenGrid();
+    void speedMapUnderThePicture();
+
     // Configuration dialog
     void areaParamsRefusesBadInput_data();
     void areaParamsRefusesBadInput();

@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <new>
 
+#include "core/BinaryIO.h"
+#include "core/FlowLineTable.h"
 #include "platform/NumberText.h"
 
 namespace cli {
@@ -99,6 +102,14 @@ void ProgressLine::Finish() const {
     if (tty_ && shown_ > 0) std::cerr << '\n';
 }
 
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    return fs::exists(a, ec) && fs::exists(b, ec)
+               ? fs::equivalent(a, b, ec)
+               : fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+}
+
 void CheckOutputPlace(const std::string& option, const std::filesystem::path& output,
                       const std::vector<std::filesystem::path>& inputs) {
     namespace fs = std::filesystem;
@@ -108,10 +119,7 @@ void CheckOutputPlace(const std::string& option, const std::filesystem::path& ou
         throw UsageError(option + " names a directory: " + output.string());
     for (const fs::path& in : inputs) {
         if (in.empty()) continue;
-        const bool same = fs::exists(output, ec) && fs::exists(in, ec)
-                              ? fs::equivalent(output, in, ec)
-                              : fs::weakly_canonical(output, ec) == fs::weakly_canonical(in, ec);
-        if (same)
+        if (SameFile(output, in))
             throw UsageError(option + " would overwrite the input " + in.string() +
                              "; choose another file");
     }
@@ -140,6 +148,17 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv,
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? kExitOk : kExitUsage;
     }
+    // An option given an empty text ("--out ''") is a mistake, never "not given".
+    for (const CLI::App* command : app.get_subcommands())
+        for (const CLI::Option* option : command->get_options()) {
+            if (option->get_type_size() == 0) continue;  // a flag
+            for (const std::string& value : option->results())
+                if (value.empty()) {
+                    std::cerr << program << ": " << option->get_name()
+                              << " needs a value, not an empty text\n";
+                    return kExitUsage;
+                }
+        }
     return std::nullopt;
 }
 
@@ -161,6 +180,26 @@ int RunCommand(const std::string& program, const std::function<int()>& command) 
         std::cerr << program << ": " << e.what() << '\n';
         return kExitFailed;
     }
+}
+
+void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
+    WriteFileAtomically(path,
+                        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+std::string PointCsv(Extended x, Extended y) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.15Lg,%.15Lg", x, y);
+    return buf;
+}
+
+void WriteFlowLine(const TRealPointArray& line, const std::string& csv) {
+    if (!csv.empty()) {
+        WriteTextFile(csv, FlowLinesCsv(TRealPointMatr{line}));
+        return;
+    }
+    for (const TRealPoint& p : line)
+        std::cout << PointCsv(p.X, p.Y) << '\n';
 }
 
 }  // namespace cli

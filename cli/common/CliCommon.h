@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Numeric.h"
+#include "core/Records.h"
 #include "core/Reporter.h"
 
 namespace cli {
@@ -73,10 +74,23 @@ class ProgressLine {
     int shown_ = 0;
 };
 
+/// Whether two names name the same file (also through links), or would once created.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
 /// Refuses, before any work, an output path that is empty, names a directory, is one of the
 /// inputs (also through another name of the same file) or lies where no file can be created.
 void CheckOutputPlace(const std::string& option, const std::filesystem::path& output,
                       const std::vector<std::filesystem::path>& inputs);
+
+/// Writes a text file as a whole (never half-written).
+void WriteTextFile(const std::filesystem::path& path, const std::string& text);
+
+/// A point as "x,y" with 15 significant digits and a decimal point.
+std::string PointCsv(Extended x, Extended y);
+
+/// The output of the flowline command: the traced line's points as "x,y" rows on standard
+/// output, or, when `csv` names a file, the line as a table with a header row written there.
+void WriteFlowLine(const TRealPointArray& line, const std::string& csv);
 
 /// Parses the command line. Returns the exit status when the tool is to end at once: after the
 /// help text (0), or for bad usage (2), an unknown command named as such.

@@ -11,14 +11,6 @@
 
 namespace cli {
 
-namespace {
-
-void WriteText(const std::string& path, const std::string& text) {
-    WriteFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-}
-
-}  // namespace
-
 int FieldCommand(const FieldOptions& o, const std::string& title,
                  const std::function<GridSpec(int64_t, int64_t)>& gridByCounts,
                  const std::function<GridSpec(Extended)>& gridByStep, const FlowProbe& probe,
@@ -60,8 +52,8 @@ int FieldCommand(const FieldOptions& o, const std::string& title,
     progress.Finish();
     ThrowIfFaulted();
     if (!complete) return kExitInterrupted;
-    if (!o.csv.empty()) WriteText(o.csv, VelocityGridCsv(field));
-    if (!o.vtk.empty()) WriteText(o.vtk, VelocityGridVtk(field, title));
+    if (!o.csv.empty()) WriteTextFile(o.csv, VelocityGridCsv(field));
+    if (!o.vtk.empty()) WriteTextFile(o.vtk, VelocityGridVtk(field, title));
     if (o.csv.empty() && o.vtk.empty()) std::cout << VelocityGridCsv(field);
     return kExitOk;
 }

@@ -20,7 +20,7 @@ struct FieldOptions {
 /// region. UsageError for bad options, before any work.
 int FieldCommand(const FieldOptions& options, const std::string& title,
                  const std::function<GridSpec(int64_t NX, int64_t NY)>& gridByCounts,
-                 const std::function<GridSpec(Extended step)>& gridByStep,
-                 const FlowProbe& probe, const std::vector<std::string>& inputs);
+                 const std::function<GridSpec(Extended step)>& gridByStep, const FlowProbe& probe,
+                 const std::vector<std::string>& inputs);
 
 }  // namespace cli

@@ -15,10 +15,12 @@
 #include "platform/NumberFields.h"
 #include "platform/NumberText.h"
 #include "platform/QtUserDialogs.h"
+#include "platform/ResultExport.h"
 #include "roomflow/app/AreaParamsDialog.h"
 #include "roomflow/app/FileTypes.h"
 #include "roomflow/app/PulsateParamDialog.h"
 #include "roomflow/app/ViewPulsateDialog.h"
+#include "roomflow/engine/RoomField.h"
 #include "roomflow/engine/RoomTexts.h"
 
 namespace {
@@ -64,6 +66,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
     pulsateParams_ = new PulsateParamDialog(dialogs_, this);
     viewPulsate_ = new ViewPulsateDialog(dialogs_, this);
     areaParams_ = new AreaParamsDialog(dialogs_, this);
+    fieldExport_ = new FieldExportDialog(dialogs_, this);
 
     RunCommand(dialogs_, [this] {
         engine_.BuildArea();
@@ -87,6 +90,19 @@ void MainWindow::UpdateStatus() {
 }
 
 void MainWindow::Redraw() {
+    scene_->Underlay = nullptr;
+    if (cbDrawSpeedMap_->isChecked()) {
+        const RoomView view = View();
+        const QSize size(canvas_.Width(), canvas_.Height());
+        if (speedMapGeneration_ != flowGeneration_ || speedMapSize_ != size ||
+            speedMap_.Scale != view.Scale || speedMap_.OriginX != view.OriginX ||
+            speedMap_.OriginY != view.OriginY) {
+            speedMap_ = SampleRoomSpeedMap(engine_, view, size.width(), size.height());
+            speedMapSize_ = size;
+            speedMapGeneration_ = flowGeneration_;
+        }
+        scene_->Underlay = [this](Canvas& canvas) { speedMap_.Draw(canvas); };
+    }
     scene_->DrawArea(canvas_, View(), cbDrawAxes_->isChecked(), cbDrawFreeVortexes_->isChecked(),
                      cbDrawFixedVortexes_->isChecked());
     UpdateStatus();
@@ -133,6 +149,8 @@ void MainWindow::RunSimulation(bool continuing) {
     running_ = false;
     SetRunState(false);
     UpdateStatus();
+    // The repaints of the run have wiped the speed picture; show the one of the flow reached.
+    if (cbDrawSpeedMap_->isChecked()) Redraw();
     if (closePending_) close();
 }
 
@@ -154,6 +172,7 @@ void MainWindow::StopCommand() {
 }
 
 void MainWindow::AfterStep() {
+    ++flowGeneration_;
     scene_->DrawFreeVortexes(canvas_);
     paintBox1_->repaint();
     lbTime_->setText(Text(ElapsedTimeText(engine_.CurTime)));
@@ -256,6 +275,7 @@ void MainWindow::LoadCommand() {
         const QString name = dialogs_.OpenFileName(request);
         if (!name.isEmpty()) {
             engine_.LoadVortexFile(LocalPath(name));
+            ++flowGeneration_;
             Redraw();
             lbTime_->setText(Text(ElapsedTimeText(engine_.CurTime)));
             lbVortexCount_->setText(Text(FreeVortexCountText(engine_.FreeVortexCount)));
@@ -279,6 +299,28 @@ void MainWindow::SaveCommand() {
         if (!name.isEmpty())
             engine_.SaveVortexFile(LocalPath(WithDefaultExtension(name, request.DefaultExtension)));
     });
+}
+
+void MainWindow::SavePictureCommand() {
+    RunCommand(dialogs_, [this] { ::SavePictureCommand(dialogs_, canvas_); });
+}
+
+void MainWindow::ExportFieldCommand() {
+    RunCommand(dialogs_, [this] {
+        if (fieldExport_->exec() != QDialog::Accepted) return;
+        FieldExportRegion region;
+        region.GridByCounts = [this](int64_t nx, int64_t ny) {
+            return RoomGridByCounts(engine_, nx, ny);
+        };
+        region.GridByStep = [this](Extended step) { return RoomGridByStep(engine_, step); };
+        region.Probe = RoomFlowProbe(engine_);
+        region.Title = "Room flow at " + numtext::FormatFixed(engine_.CurTime, 3, 6) + " s";
+        ExportVelocityField(this, fieldExport_->Choice(), region);
+    });
+}
+
+void MainWindow::SaveFlowLinesCommand() {
+    RunCommand(dialogs_, [this] { ::SaveFlowLinesCommand(dialogs_, engine_.FlowLines); });
 }
 
 void MainWindow::InformationCommand() {
@@ -306,6 +348,7 @@ void MainWindow::ConfigurationCommand() {
         lbVortexCount_->setText(QStringLiteral("Свободных вихрей: "));
         btnContinue_->setEnabled(false);
         engine_.BuildArea();
+        ++flowGeneration_;
         Redraw();
     });
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/Numeric.h"
+#include "core/SpeedMap.h"
 #include "platform/DialogsReporter.h"
 #include "platform/QtCanvas.h"
 #include "platform/UserDialogs.h"
@@ -12,6 +13,7 @@
 
 class AboutDialog;
 class AreaParamsDialog;
+class FieldExportDialog;
 class CanvasView;
 class PulsateParamDialog;
 class QAction;
@@ -55,6 +57,7 @@ class MainWindow : public QMainWindow, private RoomRunObserver {
     PulsateParamDialog& PulsateParams() const { return *pulsateParams_; }
     ViewPulsateDialog& PulsationViewer() const { return *viewPulsate_; }
     AboutDialog& About() const { return *about_; }
+    FieldExportDialog& FieldExport() const { return *fieldExport_; }
 
     // --- Commands, as the buttons, the menu and the drawing area run them ---
     void StartCommand();
@@ -72,6 +75,9 @@ class MainWindow : public QMainWindow, private RoomRunObserver {
     void LoadCommand();
     void SaveCommand();
     void InformationCommand();
+    void SavePictureCommand();
+    void ExportFieldCommand();
+    void SaveFlowLinesCommand();
     void ConfigurationCommand();
     void PulsationSetupCommand();
     void PulsationViewerCommand();
@@ -105,6 +111,13 @@ class MainWindow : public QMainWindow, private RoomRunObserver {
     int originX_ = kInitialOriginX;
     int originY_ = kPaintHeight - kInitialOriginAboveBottom;
 
+    // The speed picture of the last full redraw, and what it was sampled for: it is sampled
+    // again when the view, the picture's size or the flow (flowGeneration_) has changed since.
+    SpeedMapLayer speedMap_;
+    QSize speedMapSize_;
+    int speedMapGeneration_ = -1;
+    int flowGeneration_ = 0;
+
     bool running_ = false;
     bool closePending_ = false;
     bool shownBefore_ = false;
@@ -127,6 +140,7 @@ class MainWindow : public QMainWindow, private RoomRunObserver {
     QCheckBox* cbDrawFreeVortexes_ = nullptr;
     QCheckBox* cbDrawAxes_ = nullptr;
     QCheckBox* cbDrawFixedVortexes_ = nullptr;
+    QCheckBox* cbDrawSpeedMap_ = nullptr;
     SpinField* edVortexSize_ = nullptr;
     QPushButton* btnDraw_ = nullptr;
     CanvasView* paintBox1_ = nullptr;
@@ -141,4 +155,5 @@ class MainWindow : public QMainWindow, private RoomRunObserver {
     PulsateParamDialog* pulsateParams_ = nullptr;
     ViewPulsateDialog* viewPulsate_ = nullptr;
     AreaParamsDialog* areaParams_ = nullptr;
+    FieldExportDialog* fieldExport_ = nullptr;
 };

@@ -132,6 +132,10 @@ void MainWindow::BuildControls() {
     cbDrawAxes_ = Named(new QCheckBox(QStringLiteral("Оси координат")), "cbDrawAxes");
     cbDrawFixedVortexes_ =
         Named(new QCheckBox(QStringLiteral("Присоед. вихри")), "cbDrawFixedVortexes");
+    cbDrawSpeedMap_ = Named(new QCheckBox(QStringLiteral("Поле скоростей")), "cbDrawSpeedMap");
+    cbDrawSpeedMap_->setToolTip(
+        QStringLiteral("Скорость воздуха цветом, со шкалой в м/с (по последнему рисунку)"));
+    connect(cbDrawSpeedMap_, &QCheckBox::toggled, this, &MainWindow::Redraw);
     cbDrawFreeVortexes_->setChecked(true);
     cbDrawAxes_->setChecked(true);
     edVortexSize_ = Named(new SpinField, "edVortexSize");
@@ -149,6 +153,7 @@ void MainWindow::BuildControls() {
     pictureGrid->addWidget(cbDrawFreeVortexes_, 0, 0);
     pictureGrid->addWidget(cbDrawAxes_, 0, 1, 1, 2);
     pictureGrid->addWidget(cbDrawFixedVortexes_, 1, 0);
+    pictureGrid->addWidget(cbDrawSpeedMap_, 1, 1, 1, 2);
     auto* size = new QHBoxLayout;
     size->addWidget(Label("Размер своб. вихрей"));
     size->addWidget(edVortexSize_);
@@ -225,6 +230,10 @@ void MainWindow::BuildMenu() {
     QMenu* data = menuBar()->addMenu(QStringLiteral("&Данные"));
     miLoad_ = add(data, "miLoad", "&Загрузить", &MainWindow::LoadCommand);
     add(data, "miSave", "&Сохранить", &MainWindow::SaveCommand);
+    data->addSeparator();
+    add(data, "miSavePicture", "Сохранить &рисунок…", &MainWindow::SavePictureCommand);
+    add(data, "miExportField", "&Экспорт поля скоростей…", &MainWindow::ExportFieldCommand);
+    add(data, "miSaveFlowLines", "Сохранить &линии тока…", &MainWindow::SaveFlowLinesCommand);
     data->addSeparator();
     miInformation_ = add(data, "N2", "&Инфомация", &MainWindow::InformationCommand);
     data->addSeparator();

@@ -70,11 +70,14 @@ void ApplySettings(RoomEngine& engine, const std::vector<std::string>& settings)
             throw UsageError(std::string(kParameterTextError) + " (" + s + ")");
         // The dialog passes on what its field shows: the value with 5 decimals.
         value = numtext::ReadReal(numtext::FormatFixed(value, kParameterDecimals, 18));
-        if (value < kParameterMinimum || value > field->Maximum)
+        // The parameters are doubles: the bounds hold for the double that is stored (the
+        // extended 0.0001 lies just below the double 0.0001 and must still pass).
+        const double stored = static_cast<double>(value);
+        if (stored < kParameterMinimum || stored > field->Maximum)
             throw UsageError(std::string(kParameterValueError) + " (" + name + " must lie in " +
                              numtext::FormatGeneral(kParameterMinimum) + " … " +
                              numtext::FormatGeneral(field->Maximum) + ")");
-        params.*(field->Member) = static_cast<double>(value);
+        params.*(field->Member) = stored;
     }
     if (!params.Valid()) throw UsageError(kParameterValueError);
     params.ApplyTo(engine);
@@ -93,7 +96,8 @@ TRealPointArray ParsePoints(const std::string& text) {
     std::string item;
     while (std::getline(all, item, ';')) {
         const size_t comma = item.find(',');
-        if (comma == std::string::npos)
+        // "1,1,1" is not read as (1; 1,1): a decimal comma would make the text ambiguous.
+        if (comma == std::string::npos || item.find(',', comma + 1) != std::string::npos)
             throw UsageError("--pulse-points takes \"x,y;x,y;...\" with a decimal point");
         // Read straight into the extended format, as the window's grid does.
         points.push_back(
@@ -108,12 +112,6 @@ TRealPointArray ParsePoints(const std::string& text) {
 void Prepare(RoomEngine& engine, const std::string& inFile) {
     engine.BuildArea();
     if (!inFile.empty()) engine.LoadVortexFile(inFile);
-}
-
-std::string PointCsv(Extended x, Extended y) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.15Lg,%.15Lg", x, y);
-    return buf;
 }
 
 struct RunOptions {
@@ -162,6 +160,14 @@ int CommandRun(const RunOptions& o) {
         if (!o.pulseFile.empty()) engine.PulseFileName = o.pulseFile;
     } else if (!o.pulseFile.empty()) {
         throw UsageError("--pulse-file needs --pulse-points");
+    }
+    // Every output place is checked before the run, and no output replaces an input or another
+    // output.
+    if (!o.out.empty()) cli::CheckOutputPlace("--out", o.out, {o.in});
+    if (engine.UsePulsation) {
+        cli::CheckOutputPlace("--pulse-file", engine.PulseFileName, {o.in});
+        if (!o.out.empty() && cli::SameFile(engine.PulseFileName, o.out))
+            throw UsageError("--pulse-file and --out name the same file; choose two files");
     }
     const RunProposal proposed = o.in.empty() ? RunProposal{1, 1400, 0.005} : engine.ProposeRun();
     const double dt = o.dt.empty() ? proposed.Dt : ParseReal(o.dt);
@@ -213,9 +219,11 @@ int CommandField(const cli::FieldOptions& o, const std::string& in) {
         [&](Extended step) { return RoomGridByStep(engine, step); }, RoomFlowProbe(engine), {in});
 }
 
-int CommandFlowLine(const std::vector<std::string>& args, const std::string& in) {
+int CommandFlowLine(const std::vector<std::string>& args, const std::string& in,
+                    const std::string& csv) {
     const double x = ParseReal(args[0]), y = ParseReal(args[1]), step = ParseReal(args[2]),
                  maxLen = ParseReal(args[3]);
+    if (!csv.empty()) cli::CheckOutputPlace("--csv", csv, {in});
     RoomEngine engine;
     StderrReporter reporter;
     engine.Reporter = &reporter;
@@ -225,8 +233,7 @@ int CommandFlowLine(const std::vector<std::string>& args, const std::string& in)
     } catch (const InvalidInput& e) {
         throw UsageError(e.what());
     }
-    for (const TRealPoint& p : engine.FlowLines.back())
-        std::cout << PointCsv(p.X, p.Y) << '\n';
+    cli::WriteFlowLine(engine.FlowLines.back(), csv);
     return 0;
 }
 
@@ -259,7 +266,7 @@ int CommandPulsation(const std::string& file, int point, bool csv) {
 struct RenderOptions {
     std::string in, png, size = "690x409", scale = "120", origin, vortexSize = "1";
     std::vector<std::string> flowLines;
-    bool noAxes = false, noFree = false, fixed = false;
+    bool noAxes = false, noFree = false, fixed = false, speedMap = false;
 };
 
 /// The picture size "WxH", each side 1 … 8192 pixels.
@@ -309,6 +316,11 @@ int CommandRender(const RenderOptions& o, char* argv0) {
     QtCanvas canvas(width, height);
     RoomScene scene(engine);
     scene.VortexSize = vortexSize;
+    SpeedMapLayer layer;
+    if (o.speedMap) {
+        layer = SampleRoomSpeedMap(engine, view, width, height);
+        scene.Underlay = [&layer](Canvas& c) { layer.Draw(c); };
+    }
     scene.DrawArea(canvas, view, !o.noAxes, !o.noFree, o.fixed);
     cli::SavePngAtomically(canvas, o.png);
     return 0;
@@ -367,6 +379,9 @@ int main(int argc, char** argv) {
     CLI::App* cmdLine = app.add_subcommand("flowline", "trace a flow line, print x,y per point");
     cmdLine->add_option("X Y STEP MAXLEN", lineArgs)->expected(4)->required();
     cmdLine->add_option("--in", lineIn, "vortex file");
+    std::string lineCsv;
+    cmdLine->add_option("--csv", lineCsv,
+                        "write the line as a table (line,point,x,y) to this file");
 
     std::string pulseFile;
     int pulsePoint = 1;
@@ -391,6 +406,8 @@ int main(int argc, char** argv) {
     cmdRender->add_flag("--no-axes", render.noAxes, "leave out the coordinate axes");
     cmdRender->add_flag("--no-free", render.noFree, "leave out the free vortices");
     cmdRender->add_flag("--fixed", render.fixed, "draw the attached vortices");
+    cmdRender->add_flag("--speed-map", render.speedMap,
+                        "colour the air by its speed, with a colour bar in m/s");
     cmdRender->add_option("--flowline", render.flowLines,
                           "trace a flow line X,Y,STEP,MAXLEN first (repeatable)");
 #endif
@@ -402,7 +419,7 @@ int main(int argc, char** argv) {
         if (*cmdRun) return CommandRun(run);
         if (*cmdInfo) return CommandInfo(infoIn, infoJson);
         if (*cmdField) return CommandField(field, fieldIn);
-        if (*cmdLine) return CommandFlowLine(lineArgs, lineIn);
+        if (*cmdLine) return CommandFlowLine(lineArgs, lineIn, lineCsv);
         if (*cmdPulse) return CommandPulsation(pulseFile, pulsePoint, pulseCsv);
 #ifdef ROOMFLOW_CLI_RENDER
         if (*cmdRender) return CommandRender(render, argv[0]);

@@ -115,6 +115,8 @@ class RoomEngine {
     /// Builds the walls, attached vortices, calculation points, bands and separation records from
     /// the room parameters; the free vortex count must be 0.
     void BuildArea();
+    /// The number of attached vortices that BuildArea makes from the present parameters.
+    int64_t AttachedVortexCountToBuild() const;
 
     // --- The time loop ---
     /// Runs from StartTime while CurTime <= AMaxTime, or until StopFlag is set after a step.
@@ -185,6 +187,11 @@ class RoomEngine {
     static int BreakRecordOfRib(int rib);
 
   private:
+    /// The room's corners in the order of the clockwise walk, the first repeated at the end.
+    std::array<TRealPoint, kRoomRibCount + 1> Corners() const;
+    /// Attached vortices on a wall segment of this length: length / H rounded, at least one.
+    int64_t SegmentVortexCount(Extended length) const;
+
     /// LoadVortexFile on the file's bytes; refusals throw VortexFileError without the file name.
     void LoadVortexData(std::span<const uint8_t> bytes);
     void TakePulsationSample();

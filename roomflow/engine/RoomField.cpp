@@ -1,5 +1,7 @@
 #include "roomflow/engine/RoomField.h"
 
+#include <omp.h>
+
 FlowProbe RoomFlowProbe(const RoomEngine& engine) {
     TRealPointArray outline;
     for (const room::TRib& rib : engine.Ribs)
@@ -20,4 +22,11 @@ GridSpec RoomGridByCounts(const RoomEngine& engine, int64_t NX, int64_t NY) {
 
 GridSpec RoomGridByStep(const RoomEngine& engine, Extended Step) {
     return GridByStep(0, 0, engine.RoomWidth, engine.RoomHeight, Step);
+}
+
+SpeedMapLayer SampleRoomSpeedMap(const RoomEngine& engine, const RoomView& view, int width,
+                                 int height) {
+    return SampleSpeedMap(RoomFlowProbe(engine), 0, 0, engine.RoomWidth, engine.RoomHeight,
+                          view.Scale, view.OriginX, view.OriginY, width, height,
+                          omp_get_max_threads());
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Geometry.h"
+#include "core/Limits.h"
 #include "platform/NumberText.h"
 #include "roomflow/engine/RoomEngine.h"
 
@@ -11,10 +12,7 @@ constexpr TRealPoint kUnitX{1, 0};
 }
 
 void RoomEngine::BuildFlowLine(double X, double Y, double Step, double MaxLen, FlowLineSink* sink) {
-    if (!(Step > 0) || !std::isfinite(Step))
-        throw InvalidInput("Шаг построения линии тока должен быть больше нуля");
-    if (!std::isfinite(X) || !std::isfinite(Y) || std::isnan(MaxLen))
-        throw InvalidInput("Координаты начала линии тока заданы некорректно");
+    CheckFlowLineInput(X, Y, Step, MaxLen);
     ClearFaults();
     TRealPointArray line;
     line.reserve(100);

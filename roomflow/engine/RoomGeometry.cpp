@@ -33,18 +33,13 @@ int RoomEngine::BreakRecordOfRib(int rib) {
     }
 }
 
-void RoomEngine::BuildArea() {
-    RibCount = kRoomRibCount;
-    ExhaustRib = 2;
-    InflowRib = 10;
-    Ribs.resize(RibCount);
-
+std::array<TRealPoint, kRoomRibCount + 1> RoomEngine::Corners() const {
     // The walls are walked clockwise: the room lies to the right of the direction of travel.
     const Extended W = RoomWidth, RH = RoomHeight;
     const Extended ledgeRight = static_cast<Extended>(LedgeDistance) + LedgeWidth;
     const Extended exhaustTop = static_cast<Extended>(ExhaustHeight) + ExhaustWidth;
     const Extended inflowTop = static_cast<Extended>(InflowHeight) + InflowWidth;
-    const TRealPoint corners[kRoomRibCount + 1] = {
+    return {{
         {0, RH},
         {W, RH},
         {W, exhaustTop},
@@ -58,7 +53,30 @@ void RoomEngine::BuildArea() {
         {0, InflowHeight},
         {0, inflowTop},
         {0, RH},
-    };
+    }};
+}
+
+int64_t RoomEngine::SegmentVortexCount(Extended length) const {
+    // Clamped before the conversion: a count beyond the integers is refused, not wrapped.
+    const int64_t n = RoundHalfEven(std::min<Extended>(length / H, 1e15L));
+    return n >= 1 ? n : 1;
+}
+
+int64_t RoomEngine::AttachedVortexCountToBuild() const {
+    const auto corners = Corners();
+    int64_t total = 0;
+    for (int k = 0; k < kRoomRibCount; ++k)
+        total += SegmentVortexCount(RibLength(room::TRib{corners[k], corners[k + 1]}));
+    return total;
+}
+
+void RoomEngine::BuildArea() {
+    RibCount = kRoomRibCount;
+    ExhaustRib = 2;
+    InflowRib = 10;
+    Ribs.resize(RibCount);
+
+    const auto corners = Corners();
     for (int k = 0; k < kRoomRibCount; ++k)
         Ribs[k] = {corners[k], corners[k + 1]};
 
@@ -67,8 +85,7 @@ void RoomEngine::BuildArea() {
     for (int k = 0; k < kRoomRibCount; ++k) {
         const room::TRib& rib = Ribs[k];
         const Extended L = RibLength(rib);
-        int n = static_cast<int>(RoundHalfEven(L / H));
-        if (n == 0) n = 1;
+        const int n = static_cast<int>(SegmentVortexCount(L));
         const Extended dx = (rib.P2.X - rib.P1.X) / n;
         const Extended dy = (rib.P2.Y - rib.P1.Y) / n;
         // Growing from the first segment's count drops every free vortex.

@@ -8,6 +8,7 @@
 #include <omp.h>
 
 #include "core/Geometry.h"
+#include "core/Limits.h"
 #include "core/Matrix.h"
 #include "core/Parallel.h"
 #include "roomflow/engine/RoomEngine.h"
@@ -79,6 +80,9 @@ void RoomEngine::CheckRunInput(int MaxFree, int FreeCount, double ADt, double AM
     if (MaxFree < 0)
         throw InvalidInput("Максимальное количество свободных вихрей не может быть отрицательным");
     if (MaxFree > kMaxFreeVortexLimit) throw InvalidInput(MaxFreeVortexTooLargeText(MaxFree));
+    // The attached vortices are the system's unknowns (with the total circulation's row); a
+    // new run builds them again from the parameters first.
+    CheckUnknownCount((FreeCount == 0 ? AttachedVortexCountToBuild() : FixedVortexCount) + 1);
     if (FreeCount < 0 || FreeCount > static_cast<int>(Vortexes.size()) - FixedVortexCount)
         throw InvalidInput("Количество свободных вихрей задано некорректно");
     if (UsePulsation && (PulsePointCnt < 1 || PulsePointCnt > static_cast<int>(PulsePoints.size())))

@@ -32,13 +32,16 @@ PixelPoint RoomScene::ToPixel(TRealPoint p) const {
 void RoomScene::DrawArea(Canvas& canvas, const RoomView& view, bool drawAxes, bool drawFree,
                          bool drawFixed) {
     view_ = view;
+    fullRedraw_ = true;
     DrawBackground(canvas);
+    if (Underlay) Underlay(canvas);
     if (drawAxes) DrawAxes(canvas, Mapping(), kTickBase);
     DrawOutline(canvas);
     ComputeErasePolygon();
     if (drawFree) DrawFreeVortexes(canvas);
     if (drawFixed) DrawFixedVortexes(canvas);
     DrawFlowLines(canvas);
+    fullRedraw_ = false;
 }
 
 void RoomScene::DrawOutline(Canvas& canvas) const {
@@ -93,6 +96,12 @@ void RoomScene::DrawFreeVortexes(Canvas& canvas) const {
     canvas.SetBrush(kWhite);
     canvas.SetPen(kWhite, PenStyle::Solid);
     canvas.Polygon(erasePolygon_);
+    // At a full redraw the interior is erased over the underlay; paint it again. The repaints
+    // of a run leave the interior white: the underlay shows the flow of the last full redraw.
+    if (fullRedraw_ && Underlay) {
+        Underlay(canvas);
+        canvas.SetBrush(kWhite);
+    }
     canvas.SetPen(kRed, PenStyle::Solid);
     const int first = engine_.FixedVortexCount;
     const int end = first + engine_.FreeVortexCount;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "core/Canvas.h"
 #include "core/FlowLineDrawer.h"
@@ -32,6 +33,9 @@ class RoomScene : public WorldToPixel {
     /// Size of the free vortex marks, 1..3: a single pixel, a 3x3 or a 4x4 circle. Any other
     /// value draws no free vortex.
     int VortexSize = 1;
+    /// Drawn at a full redraw right after the white background, under everything else (the
+    /// speed picture); nothing when empty.
+    std::function<void(Canvas&)> Underlay;
 
     /// Full redraw into `canvas` (already sized to the drawing area): white picture with a black
     /// frame, the axes when asked, the room outline, the free and the attached vortices when
@@ -69,5 +73,6 @@ class RoomScene : public WorldToPixel {
 
     const RoomEngine& engine_;
     RoomView view_;
+    bool fullRedraw_ = false;  // DrawArea is under way
     std::array<PixelPoint, 8> erasePolygon_{};
 };

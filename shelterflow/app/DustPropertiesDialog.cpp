@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,11 +14,10 @@
 
 #include "platform/NumberText.h"
 #include "platform/SpinField.h"
+#include "shelterflow/app/CompositionTable.h"
 
 namespace {
 
-constexpr int kColumnWidths[DustPropertiesDialog::kColumnCount] = {24, 167, 168, 71};
-constexpr int kRowHeight = 20;
 /// Fractions the table shows when the dialog is made, until the main window fills it.
 constexpr int kInitialFractionCount = 2;
 const QColor kFollowingCellColor(220, 220, 220);
@@ -112,18 +110,7 @@ void DustPropertiesDialog::BuildControls() {
     composition->addLayout(countRow);
     composition->addWidget(new QLabel(QStringLiteral("Доли частиц по фракциям:")));
 
-    table_ = new QTableWidget(0, kColumnCount);
-    table_->setObjectName(QStringLiteral("sgDispersedComposition"));
-    table_->setHorizontalHeaderLabels(
-        {QStringLiteral("№"), QStringLiteral("Нижняя граница фракции, мкм"),
-         QStringLiteral("Верхняя граница фракции, мкм"), QStringLiteral("Доля частиц")});
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    for (int c = 0; c < kColumnCount; ++c)
-        table_->setColumnWidth(c, kColumnWidths[c]);
-    table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    table_ = composition::NewTable();
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     table_->setItemDelegate(new LiveEditDelegate(
@@ -131,8 +118,6 @@ void DustPropertiesDialog::BuildControls() {
             CellEdited(index.row(), index.column(), text);
         },
         table_));
-    table_->setMinimumWidth(24 + 167 + 168 + 71 + 2 * table_->frameWidth() + 20);
-    table_->setMinimumHeight(8 * kRowHeight);
     connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         CellEdited(item->row(), item->column(), item->text());
     });

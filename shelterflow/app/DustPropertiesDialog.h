@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "platform/UserDialogs.h"
+#include "shelterflow/app/CompositionTable.h"
 #include "shelterflow/engine/DustProperties.h"
 
 class QTableWidget;
@@ -17,8 +18,12 @@ class SpinField;
 class DustPropertiesDialog : public QDialog {
     Q_OBJECT
   public:
-    /// Table columns.
-    enum Column { kNumberColumn, kLowerColumn, kUpperColumn, kShareColumn, kColumnCount };
+    using Column = composition::Column;
+    static constexpr Column kNumberColumn = composition::kNumberColumn;
+    static constexpr Column kLowerColumn = composition::kLowerColumn;
+    static constexpr Column kUpperColumn = composition::kUpperColumn;
+    static constexpr Column kShareColumn = composition::kShareColumn;
+    static constexpr int kColumnCount = composition::kColumnCount;
 
     explicit DustPropertiesDialog(UserDialogs& dialogs, QWidget* parent = nullptr);
 

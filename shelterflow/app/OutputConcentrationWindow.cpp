@@ -3,20 +3,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "shelterflow/app/CompositionTable.h"
 #include "shelterflow/engine/DustTexts.h"
-
-namespace {
-
-constexpr int kColumnWidths[] = {24, 167, 168, 71};
-constexpr int kRowHeight = 20;
-
-}  // namespace
 
 OutputConcentrationWindow::OutputConcentrationWindow(const shelter::DustTransport& results,
                                                      QWidget* parent)
@@ -39,21 +32,8 @@ OutputConcentrationWindow::OutputConcentrationWindow(const shelter::DustTranspor
     auto* group = new QGroupBox(QStringLiteral(" Дисперсный состав пыли в отсасываемом воздухе: "));
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(new QLabel(QStringLiteral("Доли частиц по фракциям:")));
-    table_ = new QTableWidget(0, 4);
-    table_->setObjectName(QStringLiteral("sgDispersedComposition"));
-    table_->setHorizontalHeaderLabels(
-        {QStringLiteral("№"), QStringLiteral("Нижняя граница фракции, мкм"),
-         QStringLiteral("Верхняя граница фракции, мкм"), QStringLiteral("Доля частиц")});
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    for (int c = 0; c < 4; ++c)
-        table_->setColumnWidth(c, kColumnWidths[c]);
+    table_ = composition::NewTable();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    table_->setMinimumWidth(24 + 167 + 168 + 71 + 2 * table_->frameWidth() + 20);
-    table_->setMinimumHeight(8 * kRowHeight);
     groupLayout->addWidget(table_);
 
     auto* close = new QPushButton(QStringLiteral("Закрыть"));
@@ -80,7 +60,7 @@ void OutputConcentrationWindow::Refresh() {
     for (size_t r = 0; r < composition.size(); ++r) {
         const std::vector<std::string> cells =
             shelter::CompositionRowTexts(static_cast<int>(r) + 1, composition[r]);
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < composition::kColumnCount; ++c) {
             auto* item = new QTableWidgetItem(QString::fromStdString(cells[c]));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);  // read-only
             table_->setItem(static_cast<int>(r), c, item);

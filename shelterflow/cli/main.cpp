@@ -137,12 +137,6 @@ void Configure(ShelterEngine& engine, const RunOptions& o) {
     }
 }
 
-std::string PointCsv(Extended x, Extended y) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.15Lg,%.15Lg", x, y);
-    return buf;
-}
-
 /// The engine as the window has it right after start-up, or loaded from a file.
 void Prepare(ShelterEngine& engine, const std::string& inFile) {
     engine.BuildArea();
@@ -304,9 +298,11 @@ int CommandInfo(const std::string& in, bool json) {
     return cli::kExitOk;
 }
 
-int CommandFlowLine(const std::vector<std::string>& args, const std::string& in) {
+int CommandFlowLine(const std::vector<std::string>& args, const std::string& in,
+                    const std::string& csv) {
     const double x = cli::ParseDouble(args[0]), y = cli::ParseDouble(args[1]),
                  step = cli::ParseDouble(args[2]), maxLen = cli::ParseDouble(args[3]);
+    if (!csv.empty()) cli::CheckOutputPlace("--csv", csv, {in});
     ShelterEngine engine;
     cli::StderrReporter reporter;
     engine.Reporter = &reporter;
@@ -316,8 +312,7 @@ int CommandFlowLine(const std::vector<std::string>& args, const std::string& in)
     } catch (const InvalidInput& e) {
         throw UsageError(e.what());
     }
-    for (const TRealPoint& p : engine.FlowLines.back())
-        std::cout << PointCsv(p.X, p.Y) << '\n';
+    cli::WriteFlowLine(engine.FlowLines.back(), csv);
     return cli::kExitOk;
 }
 
@@ -426,6 +421,9 @@ int main(int argc, char** argv) {
     CLI::App* cmdLine = app.add_subcommand("flowline", "trace a flow line, print x,y per point");
     cmdLine->add_option("X Y STEP MAXLEN", lineArgs)->expected(4)->required();
     cmdLine->add_option("--in", lineIn, "vortex file");
+    std::string lineCsv;
+    cmdLine->add_option("--csv", lineCsv,
+                        "write the line as a table (line,point,x,y) to this file");
 
     RunOptions concRun;
     ConcOptions conc;
@@ -502,7 +500,7 @@ int main(int argc, char** argv) {
     return cli::RunCommand(kProgram, [&] {
         if (*cmdRun) return CommandRun(run);
         if (*cmdInfo) return CommandInfo(infoIn, infoJson);
-        if (*cmdLine) return CommandFlowLine(lineArgs, lineIn);
+        if (*cmdLine) return CommandFlowLine(lineArgs, lineIn, lineCsv);
         if (*cmdConc) return CommandConc(concRun, conc);
         if (*cmdField) return CommandField(field, fieldIn);
 #ifdef SHELTERFLOW_CLI_RENDER

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Kernels.h"
+#include "core/Limits.h"
 #include "core/ReachBox.h"
 #include "core/Records.h"
 #include "core/Reporter.h"
@@ -42,16 +43,9 @@ inline constexpr int kShelterWallRibCount = 8;
 /// The wall segments in the order AB, BC, CD, DE, EF, FG, GH, HA.
 enum ShelterSegment { kAB, kBC, kCD, kDE, kEF, kFG, kGH, kHA };
 
-/// More unknowns than this would take matrices beyond what a desktop holds (each matrix of the
-/// system takes 16 bytes per element, and a run keeps four of them).
-inline constexpr int kMaxShelterUnknowns = 4000;
-
 /// More free vortices than this would take more memory than a run can use in reasonable time
 /// (every step is quadratic in their number).
 inline constexpr int kMaxShelterFreeVortexes = 1'000'000;
-
-/// Most points a flow line may be asked for.
-inline constexpr int kMaxFlowLinePoints = 100'000;
 
 class ShelterEngine {
   public:

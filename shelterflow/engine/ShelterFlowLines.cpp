@@ -8,15 +8,7 @@
 
 void ShelterEngine::BuildFlowLine(double X, double Y, double Step, double MaxLen,
                                   FlowLineSink* sink) {
-    if (!(Step > 0) || !std::isfinite(Step))
-        throw InvalidInput("Шаг построения линии тока должен быть больше нуля");
-    if (!std::isfinite(X) || !std::isfinite(Y) || std::isnan(MaxLen))
-        throw InvalidInput("Координаты начала линии тока заданы некорректно");
-    // The line takes one step more than MaxLen holds; its points are bounded before tracing.
-    if (MaxLen >= 0 && !(static_cast<Extended>(MaxLen) / Step + 2 <= kMaxFlowLinePoints))
-        throw InvalidInput("Линия тока слишком длинная: не более " +
-                           std::to_string(kMaxFlowLinePoints) +
-                           " точек; увеличьте шаг или уменьшите длину");
+    CheckFlowLineInput(X, Y, Step, MaxLen);
     ClearFaults();
     TRealPointArray line;
     line.reserve(100);

@@ -122,10 +122,7 @@ ShelterEngine::BuildCounts ShelterEngine::CountElements() const {
         // Nothing reads the angle without the cylinder; an opening that does not fit gives none.
         c.alpha = std::isfinite(sine) && std::fabs(sine) <= 1 ? 2 * std::asin(sine) : 0;
     }
-    if (total > kMaxShelterUnknowns)
-        Refuse("Слишком много неизвестных в системе уравнений: " +
-               std::to_string(static_cast<long long>(total)) + " (не более " +
-               std::to_string(kMaxShelterUnknowns) + "); увеличьте расстояние между вихрями");
+    CheckUnknownCount(static_cast<int64_t>(total));
     return c;
 }
 

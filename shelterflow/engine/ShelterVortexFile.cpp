@@ -29,7 +29,7 @@ static_assert(kVortexRecordSize == 40);
 
 /// The longest file the program can write: the most unknowns and free vortices it allows.
 constexpr size_t kLongestFile =
-    kFixedPartSize + kVortexRecordSize * (kMaxShelterUnknowns + size_t{kMaxShelterFreeVortexes});
+    kFixedPartSize + kVortexRecordSize * (kMaxUnknowns + size_t{kMaxShelterFreeVortexes});
 
 /// A time that more steps than this would take to reach is not one a run has reached, nor a time
 /// or step beyond kLatestTime seconds.
@@ -189,9 +189,9 @@ void ShelterEngine::LoadVortexBytes(std::span<const uint8_t> bytes) {
     const int32_t N = raw.ReadInt32();
 
     // Counts against each other, the limits and the length, before anything is allocated.
-    if (N < 1 || N > kMaxShelterUnknowns)
+    if (N < 1 || N > kMaxUnknowns)
         Refuse("количество присоединенных вихрей N = " + std::to_string(N) + " вне пределов 1 … " +
-               std::to_string(kMaxShelterUnknowns));
+               std::to_string(kMaxUnknowns));
     if (maxFree < 0 || maxFree > kMaxShelterFreeVortexes)
         Refuse("максимальное количество свободных вихрей " + std::to_string(maxFree) +
                " вне пределов 0 … " + std::to_string(kMaxShelterFreeVortexes));

@@ -69,6 +69,15 @@ out=$("$cli" flowline 0.1 0.005 0.005 0.05 --in short.evt 2>/dev/null); st=$?
 check "flowline exits 0" status_is $st 0
 check "flowline starts at its start" status_is "$(head -1 <<<"$out")" "0.1,0.005"
 check "flowline has 12 points" status_is "$(wc -l <<<"$out")" 12
+"$cli" flowline 0.1 0.005 0.005 0.05 --in short.evt --csv line.csv 2>/dev/null; st=$?
+check "flowline --csv exits 0" status_is $st 0
+check "flowline table header" status_is "$(head -1 line.csv)" "line,point,x,y"
+check "flowline table has every point" status_is "$(wc -l <line.csv)" 13
+# The start is the double nearest 0.1 and 0.005, written out in full.
+check "flowline table starts at the start" status_is \
+  "$(awk -F, 'NR == 2 { print $1, $2, ($3 - 0.1)^2 < 1e-30, ($4 - 0.005)^2 < 1e-30 }' line.csv)" "1 0 1 1"
+"$cli" flowline 0.1 0.005 0.005 0.05 --in short.evt --csv short.evt >/dev/null 2>&1; st=$?
+check "flowline --csv over its input exits 2" status_is $st 2
 
 out=$("$cli" pulsation p.pls --point 2 2>/dev/null); st=$?
 check "pulsation exits 0" status_is $st 0
@@ -90,6 +99,28 @@ check "bad number message" contains "$(cat err.txt)" "'x1' is not a valid floati
 check "bad mask exits 2" status_is $st 2
 "$cli" flowline 1 1 0 1 >/dev/null 2>&1; st=$?
 check "zero flow line step exits 2" status_is $st 2
+
+# Absurd requests and outputs that would destroy an input are refused before any work, each
+# with a reason a user can act on.
+refused() {  # refused NAME EXPECTED-TEXT ARGS...
+  local name=$1 text=$2; shift 2
+  "$cli" "$@" >/dev/null 2>err.txt; local st=$?
+  check "$name exits 2" status_is $st 2
+  check "$name says why" contains "$(cat err.txt)" "$text"
+}
+refused "endless flow line" "Линия тока слишком длинная" flowline 0.5 0.5 1e-300 1 --in short.evt
+refused "huge system" "Слишком много неизвестных в системе уравнений: 87501" run --set H=0.0002
+refused "the least spacing is in range" "Слишком много неизвестных" run --set H=0.0001
+refused "empty output name" "--out needs a value" run --out ""
+refused "empty point list" "--pulse-points needs a value" run --pulse-points ""
+refused "three numbers for a point" "--pulse-points takes" run --pulse-points "1,1,1"
+refused "pulsation file over the output" "name the same file" run --out same.evt --pulse-points "1,1" --pulse-file same.evt
+cp short.evt guarded.evt
+refused "pulsation file over the input" "would overwrite the input" run --in guarded.evt --pulse-points "1,1" --pulse-file guarded.evt
+check "the input stays as it was" cmp -s short.evt guarded.evt
+refused "output in a missing folder" "no file can be written in" run --max-time 100 --out missing/x.evt
+"$cli" run --set LedgeWidth=0.0001 --max-time 0.01 >/dev/null 2>&1; st=$?
+check "the least ledge width runs" status_is $st 0
 
 # Pulsation files only as a run writes them: a fault is an error, never NaN in the output.
 cp p.pls nan.pls
@@ -115,6 +146,11 @@ if "$cli" --help 2>/dev/null | grep -q "^  render "; then
   check "render exits 0" status_is $st 0
   check "render writes a PNG" status_is "$(head -c 8 room.png | od -An -c | tr -d ' ')" '211PNG\r\n032\n'
   check "render default size" status_is "$(png_size room.png)" 690x409
+  "$cli" render --in short.evt --png speed.png --speed-map 2>/dev/null; st=$?
+  check "render --speed-map exits 0" status_is $st 0
+  "$cli" render --in short.evt --png nospeed.png 2>/dev/null
+  check "render --speed-map colours the picture" test "$(png_size speed.png)" = 690x409 -a \
+    "$(cmp -s speed.png nospeed.png; echo $?)" = 1
   "$cli" render --in short.evt --png run.png --size 300x200 --scale 62,5 --origin 20,180 \
     --fixed --vortex-size 2 --flowline "0.1,0.005,0.005,0.2" --flowline "2;1,5;0,01;0,5" 2>/dev/null; st=$?
   check "render of a loaded state exits 0" status_is $st 0

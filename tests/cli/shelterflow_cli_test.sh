@@ -39,6 +39,11 @@ out=$("$cli" flowline 0.92 0.6 0.01 5 --in short.evt 2>/dev/null); st=$?
 check "flowline exits 0" status_is $st 0
 check "flowline starts at its start" status_is "$(head -1 <<<"$out")" "0.92,0.6"
 check "flowline ends on the top wall" status_is "$(tail -1 <<<"$out" | cut -d, -f2)" "0.7"
+"$cli" flowline 0.92 0.6 0.01 5 --in short.evt --csv line.csv 2>/dev/null; st=$?
+check "flowline --csv exits 0" status_is $st 0
+check "flowline table header" status_is "$(head -1 line.csv)" "line,point,x,y"
+check "flowline table holds the printed points" status_is "$(($(wc -l <line.csv) - 1))" "$(wc -l <<<"$out")"
+check "flowline table ends on the top wall" status_is "$(tail -1 line.csv | cut -d, -f4)" "0.7"
 
 # Refusals before any work: exit 2 with a message a user can act on.
 refused() {  # refused NAME EXPECTED-TEXT ARGS...
@@ -60,7 +65,7 @@ refused "bad mask" "sixteen characters" run --breaks 0011
 refused "huge maximum" "--max-free must lie in" run --max-free 2147483647
 refused "zero step" "Шаг по времени" run --dt 0
 refused "endless flow line" "Линия тока слишком длинная" flowline 1 1 1e-300 1
-refused "empty output name" "--out needs a file name" run --out ""
+refused "empty output name" "--out needs a value, not an empty text" run --out ""
 refused "output over the input" "would overwrite the input" run --in short.evt --out short.evt
 refused "output nowhere" "no file can be written" run --max-time 0.01 --out missing-dir/x.evt
 refused "unknown command" "unknown command 'foo'" foo
