@@ -1,5 +1,7 @@
 #include "core/RunTexts.h"
 
+#include <algorithm>
+
 #include "platform/NumberText.h"
 
 std::string ElapsedTimeLabel(Extended curTime, int precision) {
@@ -12,4 +14,11 @@ std::string FreeVortexCountText(int32_t count) {
 
 std::string AttachedVortexCountText(int32_t count) {
     return "Количество присоединенных вихрей: " + numtext::FormatInteger(count);
+}
+
+std::string DroppedVortexesText(int32_t freeCount, int32_t maxFree) {
+    const int64_t kept = std::max<int64_t>(maxFree, 0);
+    return "Свободных вихрей сейчас " + numtext::FormatInteger(freeCount) +
+           ", а максимальное количество " + numtext::FormatInteger(maxFree) + ": при продолжении " +
+           numtext::FormatInteger(freeCount - kept) + " самых новых вихрей будут удалены.";
 }

@@ -12,3 +12,5 @@
 std::string ElapsedTimeLabel(Extended curTime, int precision);
 std::string FreeVortexCountText(int32_t count);      ///< "Свободных вихрей: 7"
 std::string AttachedVortexCountText(int32_t count);  ///< status bar: number of attached vortices
+/// A Continue whose maximum is below the free vortices present: how many of them it drops.
+std::string DroppedVortexesText(int32_t freeCount, int32_t maxFree);

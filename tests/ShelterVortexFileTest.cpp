@@ -174,20 +174,29 @@ TEST_F(ShelterFiles, ContinuingALoadedStructureEqualsContinuingInPlace) {
 }
 
 TEST_F(ShelterFiles, LoadProposals) {
-    // A step too small for the count to fit the integers proposes the runs' largest maximum.
     const struct {
         Extended time, dt;
+        int32_t freeCount;
         int64_t maxTime, maxFree;
-    } rows[] = {{1.0L, 0.005L, 2, 800},
-                {0.5L, 0.005L, 1, 400},
-                {0.9999L, 0.005L, 1, 400},
-                {2.5L, 0.005L, 3, 1200},
-                {0, 1e-6L, 1, kMaxShelterFreeVortexes},
-                {1e-29L, 1e-30L, 1, kMaxShelterFreeVortexes}};
+    } rows[] = {
+        {1.0L, 0.005L, 0, 2, 800},
+        {0.5L, 0.005L, 0, 1, 400},
+        {0.9999L, 0.005L, 0, 1, 400},
+        {2.5L, 0.005L, 0, 3, 1200},
+        // Never fewer than the free vortices present: a Continue would drop the rest.
+        {0.5L, 0.005L, 401, 1, 401},
+        {0.5L, 0.005L, 399, 1, 400},
+        // Never more than a run may hold, however fine the step.
+        {0.5L, 1e-9L, 0, 1, kMaxShelterFreeVortexes},
+        {1e6L, 1e-12L, 0, 1000001, kMaxShelterFreeVortexes},
+        {0, 1e-6L, 0, 1, kMaxShelterFreeVortexes},
+        {1e-29L, 1e-30L, 0, 1, kMaxShelterFreeVortexes},
+    };
     for (const auto& r : rows) {
         ShelterEngine e;
         e.CurTime = r.time;
         e.Dt = r.dt;
+        e.FreeVortexCount = r.freeCount;
         const ShelterEngine::LoadProposals p = e.ProposalsAfterLoad();
         EXPECT_EQ(p.MaxTime, r.maxTime) << static_cast<double>(r.time);
         EXPECT_EQ(p.MaxFreeVortex, r.maxFree) << static_cast<double>(r.time);
@@ -274,7 +283,10 @@ TEST_F(ShelterFiles, DamagedFilesAreRefusedAndChangeNothing) {
             target.LoadVortexFile(Path("damaged.evt"));
             ADD_FAILURE() << "accepted";
         } catch (const VortexFileError& e) {
-            EXPECT_GT(std::strlen(e.what()), 20u);
+            // The reason, after the name of the file refused.
+            const std::string prefix = Path("damaged.evt").string() + ": ";
+            EXPECT_TRUE(std::string(e.what()).starts_with(prefix)) << e.what();
+            EXPECT_GT(std::strlen(e.what()), prefix.size() + 20);
         }
         EXPECT_EQ(target.VortexFileBytes(), before);
     }

@@ -238,16 +238,9 @@ void MainWindow::PictureResized(QSize size) {
     Redraw();
 }
 
-void MainWindow::MousePressed(QPoint position) {
-    dragging_ = true;
-    dragPosition_ = position;
-}
-
-void MainWindow::MouseMoved(QPoint position) {
-    if (!dragging_) return;
-    originX_ += position.x() - dragPosition_.x();
-    originY_ += position.y() - dragPosition_.y();
-    dragPosition_ = position;
+void MainWindow::Pan(int dx, int dy) {
+    originX_ += dx;
+    originY_ += dy;
     Redraw();
 }
 

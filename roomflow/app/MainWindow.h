@@ -97,8 +97,8 @@ class MainWindow : public QMainWindow, private RoomRunObserver {
     void UpdateStatus();
     void AfterStep() override;
     void PictureResized(QSize size);
-    void MousePressed(QPoint position);
-    void MouseMoved(QPoint position);
+    /// Moves the picture's origin by a drag's movement.
+    void Pan(int dx, int dy);
 
     UserDialogs& dialogs_;
     DialogsReporter reporter_;
@@ -110,8 +110,6 @@ class MainWindow : public QMainWindow, private RoomRunObserver {
     Extended scale_ = kInitialScale;
     int originX_ = kInitialOriginX;
     int originY_ = kPaintHeight - kInitialOriginAboveBottom;
-    bool dragging_ = false;
-    QPoint dragPosition_;
 
     // The speed picture of the last full redraw, and what it was sampled for: it is sampled
     // again when the view, the picture's size or the flow (flowGeneration_) has changed since.

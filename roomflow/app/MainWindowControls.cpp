@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/CanvasView.h"
+#include "platform/PictureNavigation.h"
 #include "platform/SpinField.h"
 #include "roomflow/app/MainWindow.h"
 #include "roomflow/engine/RoomTexts.h"
@@ -199,10 +200,7 @@ QWidget* MainWindow::BuildPictureArea() {
 
     paintBox1_ = Named(new CanvasView(canvas_), "PaintBox1");
     paintBox1_->setCursor(Qt::PointingHandCursor);
-    connect(paintBox1_, &CanvasView::mousePressed, this,
-            [this](Qt::MouseButton, QPoint position) { MousePressed(position); });
-    connect(paintBox1_, &CanvasView::mouseMoved, this, &MainWindow::MouseMoved);
-    connect(paintBox1_, &CanvasView::mouseReleased, this, [this] { dragging_ = false; });
+    ConnectPanDrag(paintBox1_, [this](int dx, int dy) { Pan(dx, dy); });
     connect(paintBox1_, &CanvasView::resized, this, &MainWindow::PictureResized);
     auto* frame = new QFrame;
     frame->setFrameShape(QFrame::Panel);

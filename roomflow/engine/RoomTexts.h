@@ -10,5 +10,3 @@
 std::string ElapsedTimeText(double curTime);  ///< "Прошло времени: 1,000 сек."
 /// A maximum of free vortices beyond kMaxFreeVortexLimit, refused before anything is allocated.
 std::string MaxFreeVortexTooLargeText(int64_t maxFree);
-/// A Continue whose maximum is below the free vortices present: how many of them it drops.
-std::string DroppedVortexesText(int32_t freeCount, int32_t maxFree);

@@ -1,15 +1,24 @@
-// Start-up of the desktop program. The main window is still being built; until then the program
-// shows a window that says so, so that the launch command can be checked end to end.
+// Start-up of the shelter flow desktop program: the application title, the windows (the main
+// window creates the others after itself) and the message loop until the main window closes.
 #include <QApplication>
-#include <QLabel>
+#include <QScreen>
+#include <QStyle>
+
+#include "platform/QtUserDialogs.h"
+#include "platform/ToolkitTranslations.h"
+#include "shelterflow/app/MainWindow.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("shelterflow");
-    QLabel placeholder("shelterflow: the main window is not built yet.");
-    placeholder.setWindowTitle("shelterflow");
-    placeholder.setMinimumSize(480, 120);
-    placeholder.setAlignment(Qt::AlignCenter);
-    placeholder.show();
+    InstallToolkitTranslations();
+    // The application title: the title of the message boxes. Set as the name rather than the
+    // display name, which the window system would append to every window's caption.
+    QApplication::setApplicationName(QStringLiteral("Тарус-КИРС"));
+    QtUserDialogs dialogs;
+    ShelterMainWindow window(dialogs);
+    dialogs = QtUserDialogs(&window);
+    window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
+                                           window.screen()->availableGeometry()));
+    window.show();
     return QApplication::exec();
 }

@@ -126,6 +126,12 @@ class ShelterEngine {
     /// Runs from StartTime while CurTime < AMaxTime, or until StopFlag is set after a step.
     void Run(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime, Extended StartTime);
     void BeginRun(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime, Extended StartTime);
+    /// The checks of BeginRun: throws InvalidInput for what a run cannot start with (a time step
+    /// not above 0, a maximum below 0 or above kMaxShelterFreeVortexes ...), changing nothing.
+    void CheckRunInput(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime,
+                       Extended StartTime) const;
+    /// How many free vortices a Continue with this maximum drops (the newest ones).
+    int32_t VortexesDroppedBy(int MaxFree) const;
     /// One time step and the cylinder's turn; false when the loop is over.
     bool Step();
     /// Releases the matrices.
@@ -180,12 +186,13 @@ class ShelterEngine {
     std::vector<uint8_t> VortexFileBytes() const;
     /// Replaces the state with the file's content and rebuilds the geometry for it; the loaded
     /// structure's source densities are solved for, its circulations kept. A damaged file throws
-    /// VortexFileError and changes nothing.
+    /// VortexFileError, whose text begins with the file's name, and changes nothing.
     void LoadVortexFile(const std::filesystem::path& fileName);
     void LoadVortexBytes(std::span<const uint8_t> bytes);
 
     /// What the load command proposes for the next Continue: the end time trunc(CurTime) + 1 and
-    /// the maximum of free vortices round(that end time / Dt) * 2, at most what a run allows.
+    /// the maximum of free vortices round(that end time / Dt) * 2, but never fewer than the free
+    /// vortices present (a Continue would drop the rest) nor more than kMaxShelterFreeVortexes.
     struct LoadProposals {
         int64_t MaxTime = 0;
         int64_t MaxFreeVortex = 0;

@@ -83,9 +83,8 @@ void ShelterEngine::Run(int MaxFree, int FreeCount, Extended ADt, Extended AMaxT
     EndRun();
 }
 
-void ShelterEngine::BeginRun(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime,
-                             Extended StartTime) {
-    if (running_) throw std::logic_error("a run is already in progress");
+void ShelterEngine::CheckRunInput(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime,
+                                  Extended StartTime) const {
     if (!(ADt > 0) || !std::isfinite(ADt))
         throw InvalidInput("Шаг по времени должен быть больше нуля");
     if (!std::isfinite(AMaxTime) || !std::isfinite(StartTime))
@@ -100,6 +99,16 @@ void ShelterEngine::BeginRun(int MaxFree, int FreeCount, Extended ADt, Extended 
             std::to_string(kMaxShelterFreeVortexes));
     if (FreeCount < 0 || FreeCount > static_cast<int>(Vortexes.size()) - FixedVortexCount)
         throw InvalidInput("Количество свободных вихрей задано некорректно");
+}
+
+int32_t ShelterEngine::VortexesDroppedBy(int MaxFree) const {
+    return std::max(0, FreeVortexCount - std::max(MaxFree, 0));
+}
+
+void ShelterEngine::BeginRun(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime,
+                             Extended StartTime) {
+    if (running_) throw std::logic_error("a run is already in progress");
+    CheckRunInput(MaxFree, FreeCount, ADt, AMaxTime, StartTime);
 
     ClearFaults();
     TakeSnapshot();

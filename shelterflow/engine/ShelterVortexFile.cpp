@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "core/BinaryIO.h"
@@ -141,7 +142,13 @@ void ShelterEngine::SaveVortexFile(const std::filesystem::path& fileName) const 
 
 void ShelterEngine::LoadVortexFile(const std::filesystem::path& fileName) {
     if (running_) throw std::logic_error("a vortex file cannot be loaded during a run");
-    LoadVortexBytes(ReadWholeFile(fileName, kLongestFile));
+    const ByteBuffer bytes = ReadWholeFile(fileName, kLongestFile);
+    try {
+        LoadVortexBytes(bytes);
+    } catch (const VortexFileError& e) {
+        // The user sees which of their files was refused.
+        throw VortexFileError(fileName.string() + ": " + e.what());
+    }
 }
 
 void ShelterEngine::LoadVortexBytes(std::span<const uint8_t> bytes) {
@@ -320,11 +327,12 @@ void ShelterEngine::FindNewestShed() {
 }
 
 ShelterEngine::LoadProposals ShelterEngine::ProposalsAfterLoad() const {
-    const int64_t endTime = TruncToInt(CurTime) + 1;
-    // In Extended and clamped before the integer conversion: a step so small that the count
-    // leaves the integers (a run may take one of 1e-30 s) proposes the most a run allows.
-    const Extended steps = std::nearbyint(static_cast<Extended>(endTime) / Dt) * 2;
+    // In Extended and clamped before any integer conversion: a time or a step count beyond the
+    // integers gives a proposal, not an overflow.
+    const Extended endTime = std::trunc(CurTime) + 1;
+    const Extended steps = std::nearbyint(endTime / Dt) * 2;
     const Extended bounded =
         std::isnan(steps) ? 0 : std::clamp<Extended>(steps, 0, kMaxShelterFreeVortexes);
-    return {endTime, static_cast<int64_t>(bounded)};
+    return {static_cast<int64_t>(std::clamp<Extended>(endTime, INT64_MIN, INT64_MAX)),
+            std::max<int64_t>(static_cast<int64_t>(bounded), FreeVortexCount)};
 }

@@ -1,0 +1,5 @@
+#include <QTest>
+
+#include "ShelterflowAppTest.h"
+
+QTEST_MAIN(ShelterflowAppTest)
