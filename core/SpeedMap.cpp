@@ -124,3 +124,16 @@ SpeedMapLayer SampleSpeedMap(const FlowProbe& probe, Extended x0, Extended y0, E
     layer.Top = SpeedScaleTop(layer.Field);
     return layer;
 }
+
+const SpeedMapLayer& SpeedMapCache::For(Extended Scale, int OriginX, int OriginY, int width,
+                                        int height, int flowGeneration,
+                                        const std::function<SpeedMapLayer()>& sample) {
+    if (generation_ != flowGeneration || width_ != width || height_ != height ||
+        layer_.Scale != Scale || layer_.OriginX != OriginX || layer_.OriginY != OriginY) {
+        layer_ = sample();
+        width_ = width;
+        height_ = height;
+        generation_ = flowGeneration;
+    }
+    return layer_;
+}

@@ -4,6 +4,7 @@
 /// blue-violet for still air to yellow for the fastest), so that equal steps of speed look like
 /// equal steps of colour.
 
+#include <functional>
 #include <string>
 
 #include "core/Canvas.h"
@@ -49,3 +50,17 @@ struct SpeedMapLayer {
 SpeedMapLayer SampleSpeedMap(const FlowProbe& probe, Extended x0, Extended y0, Extended x1,
                              Extended y1, Extended Scale, int OriginX, int OriginY, int width,
                              int height, int threads);
+
+/// The speed picture of a window, kept between full redraws: sampled again only when the view,
+/// the picture's size or the flow (a number the window changes whenever the flow changes) is
+/// not the one it was sampled for.
+class SpeedMapCache {
+  public:
+    /// The layer for this view, size and flow; `sample` makes a new one when needed.
+    const SpeedMapLayer& For(Extended Scale, int OriginX, int OriginY, int width, int height,
+                             int flowGeneration, const std::function<SpeedMapLayer()>& sample);
+
+  private:
+    SpeedMapLayer layer_;
+    int width_ = -1, height_ = -1, generation_ = -1;
+};

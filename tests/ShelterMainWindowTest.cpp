@@ -245,6 +245,7 @@ void ShelterflowAppTest::startUpTextsAndInitialState() {
         {"tbDrawFixedVortexes", "Присоединенные вихри", false},
         {"tbDrawAxes", "Оси координат", true},
         {"ToolButton7", "Номера вихрей", false},
+        {"tbDrawSpeedMap", "Поле скоростей", false},
     };
     for (const auto& [name, hint, down] : toggles) {
         QAction* toggle = Action(window, name);
@@ -270,7 +271,10 @@ void ShelterflowAppTest::startUpTextsAndInitialState() {
         QCOMPARE(letters.removeDuplicates(), 0);
     }
     QCOMPARE(menu, (QStringList{"&Данные:", "miLoad &Загрузить вихревую структуру",
-                                "miSave &Сохранить вихревую структуру", "-", "N5 &Выход",
+                                "miSave &Сохранить вихревую структуру", "-",
+                                "miSavePicture Сохранить &рисунок…",
+                                "miExportField &Экспорт поля скоростей…",
+                                "miSaveFlowLines Сохранить &линии тока…", "-", "N5 &Выход",
                                 "&Параметры:", "miAreaConfiguration &Конфигурация области течения",
                                 "miDustCharacteristics &Характеристика пылевого состава",
                                 "miShowLastConcentration &Показать последний расчет концентрации "
@@ -302,12 +306,13 @@ void ShelterflowAppTest::startUpTextsAndInitialState() {
     QCOMPARE(fractions[1].Upper, 7e-5L);
     QCOMPARE(fractions[1].Share, 0.6L);
 
-    // The program's other windows, created after the main window in this order.
+    // The program's other windows, created after the main window in this order (the field
+    // export's dialog last).
     QStringList windows;
     for (const QDialog* dialog : window.findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
         windows << dialog->objectName();
     QCOMPARE(windows, (QStringList{"frmAbout", "frmAreaParams", "frmDustProperties",
-                                   "frmShowOutputConcentration"}));
+                                   "frmShowOutputConcentration", "frmFieldExport"}));
 
     // The about box.
     QString title, text, version;
@@ -361,9 +366,13 @@ void ShelterflowAppTest::runUpdatesLabelsAndButtons() {
     SetText(window, "edMaxTime", "0,05");
     QString duringRun, timeAfterFirstStep;
     QList<bool> enabledDuringRun;
+    int linesBuiltDuringRun = 0;
     AtFirstStep([&] {
         duringRun = RunButtons(window);
         timeAfterFirstStep = Text(window, "lbTime");
+        // A flow line traced between two steps, through the flow as it stands.
+        Button(window, "btnBuildFlowLine")->click();
+        linesBuiltDuringRun = window.Engine().FlowLineCount;
         for (const char* name : {"miLoad", "miAreaConfiguration", "miDustCharacteristics", "miSave",
                                  "ToolButton1", "N7"})
             enabledDuringRun << Action(window, name)->isEnabled();
@@ -375,7 +384,8 @@ void ShelterflowAppTest::runUpdatesLabelsAndButtons() {
     QCOMPARE(duringRun, QString("--T"));
     QCOMPARE(timeAfterFirstStep, QString("Прошло времени: 0,005 сек."));
     QCOMPARE(enabledDuringRun,
-             (QList<bool>{false, false, false, true, true, true, false, false, false}));
+             (QList<bool>{false, false, false, true, true, true, true, true, false}));
+    QCOMPARE(linesBuiltDuringRun, 1);
     QVERIFY(dialogs.ShownBoxes().isEmpty());
     QCOMPARE(RunButtons(window), QString("SC-"));
     for (const char* name : {"miLoad", "miAreaConfiguration", "miDustCharacteristics"})
@@ -390,7 +400,8 @@ void ShelterflowAppTest::runUpdatesLabelsAndButtons() {
              QString("Свободных вихрей: %1").arg(engine.FreeVortexCount));
     // The free vortices are drawn as red pixels after every step.
     QVERIFY(CountPixels(window.Picture(), kRed) > 0);
-    // The window passes its fields to the engine as a plain run takes them.
+    // The window passes its fields to the engine as a plain run takes them, and the flow line
+    // changed nothing of the run.
     QVERIFY(EndedAsAnUndisturbedRun(window, 0.05L));
 }
 

@@ -37,4 +37,8 @@ class ShelterflowAppTest : public QObject {
     void refusedOrCancelledLoad();
     void configurationCommandResetsTheRun();
     void dustCommandAppliesOnlyOnOk();
+
+    // Results that leave the window
+    void resultsLeaveTheWindow();
+    void speedMapUnderThePicture();
 };

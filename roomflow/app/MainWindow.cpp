@@ -93,15 +93,11 @@ void MainWindow::Redraw() {
     scene_->Underlay = nullptr;
     if (cbDrawSpeedMap_->isChecked()) {
         const RoomView view = View();
-        const QSize size(canvas_.Width(), canvas_.Height());
-        if (speedMapGeneration_ != flowGeneration_ || speedMapSize_ != size ||
-            speedMap_.Scale != view.Scale || speedMap_.OriginX != view.OriginX ||
-            speedMap_.OriginY != view.OriginY) {
-            speedMap_ = SampleRoomSpeedMap(engine_, view, size.width(), size.height());
-            speedMapSize_ = size;
-            speedMapGeneration_ = flowGeneration_;
-        }
-        scene_->Underlay = [this](Canvas& canvas) { speedMap_.Draw(canvas); };
+        const int width = canvas_.Width(), height = canvas_.Height();
+        const SpeedMapLayer& layer =
+            speedMap_.For(view.Scale, view.OriginX, view.OriginY, width, height, flowGeneration_,
+                          [&] { return SampleRoomSpeedMap(engine_, view, width, height); });
+        scene_->Underlay = [&layer](Canvas& canvas) { layer.Draw(canvas); };
     }
     scene_->DrawArea(canvas_, View(), cbDrawAxes_->isChecked(), cbDrawFreeVortexes_->isChecked(),
                      cbDrawFixedVortexes_->isChecked());

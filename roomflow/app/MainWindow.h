@@ -111,11 +111,8 @@ class MainWindow : public QMainWindow, private RoomRunObserver {
     int originX_ = kInitialOriginX;
     int originY_ = kPaintHeight - kInitialOriginAboveBottom;
 
-    // The speed picture of the last full redraw, and what it was sampled for: it is sampled
-    // again when the view, the picture's size or the flow (flowGeneration_) has changed since.
-    SpeedMapLayer speedMap_;
-    QSize speedMapSize_;
-    int speedMapGeneration_ = -1;
+    // The speed picture of the last full redraw; flowGeneration_ counts the changes of the flow.
+    SpeedMapCache speedMap_;
     int flowGeneration_ = 0;
 
     bool running_ = false;

@@ -1,4 +1,5 @@
 #include "shelterflow/app/MainWindow.h"
+#include "shelterflow/engine/ShelterField.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "platform/NumberText.h"
 #include "platform/PictureNavigation.h"
 #include "platform/QtUserDialogs.h"
+#include "platform/ResultExport.h"
 #include "platform/SpinField.h"
 #include "shelterflow/app/DustPropertiesDialog.h"
 #include "shelterflow/app/OutputConcentrationWindow.h"
@@ -82,6 +84,7 @@ ShelterMainWindow::ShelterMainWindow(UserDialogs& dialogs, QWidget* parent)
     areaParams_ = new ShelterAreaParamsDialog(dialogs_, this);
     dustProperties_ = new DustPropertiesDialog(dialogs_, this);
     outputConcentration_ = new OutputConcentrationWindow(engine_.Dust, this);
+    fieldExport_ = new FieldExportDialog(dialogs_, this);
 
     RunCommand(dialogs_, [this] {
         engine_.BuildArea();
@@ -104,6 +107,14 @@ void ShelterMainWindow::ShowElapsedTime() {
 }
 
 void ShelterMainWindow::Redraw() {
+    scene_->Underlay = nullptr;
+    if (tbDrawSpeedMap_->isChecked()) {
+        const int width = canvas_.Width(), height = canvas_.Height();
+        const SpeedMapLayer& layer =
+            speedMap_.For(view_.Scale, view_.OriginX, view_.OriginY, width, height, flowGeneration_,
+                          [&] { return SampleShelterSpeedMap(engine_, view_, width, height); });
+        scene_->Underlay = [&layer](Canvas& canvas) { layer.Draw(canvas); };
+    }
     scene_->DrawArea(canvas_, view_, tbDrawAxes_->isChecked(), tbDrawFixedVortexes_->isChecked(),
                      tbDrawFreeVortexes_->isChecked());
     scene_->DrawParticles(canvas_);
@@ -156,6 +167,8 @@ void ShelterMainWindow::RunVortexes(bool continuing) {
     SetRunState(RunKind::None);
     btnContinue_->setEnabled(ran || couldContinue);
     UpdateStatus();
+    // The repaints of the run have wiped the speed picture; show the one of the flow reached.
+    if (tbDrawSpeedMap_->isChecked()) Redraw();
     if (closePending_) close();
 }
 
@@ -168,9 +181,8 @@ void ShelterMainWindow::SetRunState(RunKind kind) {
     if (kind != RunKind::None) btnContinue_->setEnabled(false);
     btnStartCountConcentration_->setEnabled(idle);
     btnStopCountConcentration_->setEnabled(kind == RunKind::Concentration);
-    for (QWidget* control :
-         {static_cast<QWidget*>(btnBuildFlowLine_), static_cast<QWidget*>(btnEraseFlowLines_)})
-        control->setEnabled(idle);
+    // Flow lines may be built and erased between two steps of a run: they read the flow as it
+    // stands and change nothing the run uses.
     for (QAction* command : {miLoad_, miAreaConfiguration_, miDustCharacteristics_})
         command->setEnabled(idle);
 }
@@ -182,6 +194,7 @@ void ShelterMainWindow::StopCommand() {
 }
 
 void ShelterMainWindow::AfterStep() {
+    ++flowGeneration_;
     RepaintMoving(false);
     ShowElapsedTime();
     lbTime_->repaint();
@@ -210,6 +223,7 @@ void ShelterMainWindow::StartConcentrationCommand() {
     runKind_ = RunKind::None;
     SetRunState(RunKind::None);
     btnContinue_->setEnabled(couldContinue);
+    if (tbDrawSpeedMap_->isChecked()) Redraw();
     if (closePending_) close();
 }
 
@@ -229,6 +243,7 @@ void ShelterMainWindow::ParticleDtKnown(Extended particleDt) {
 }
 
 void ShelterMainWindow::AfterInjection(int32_t) {
+    ++flowGeneration_;  // the vortices may move with the particles
     RepaintMoving(true);
     QCoreApplication::processEvents();
 }
@@ -364,6 +379,7 @@ void ShelterMainWindow::LoadCommand() {
         if (!name.isEmpty()) {
             // A refused file throws here and leaves everything as it was, particles included.
             engine_.LoadVortexFile(LocalPath(name));
+            ++flowGeneration_;
             engine_.Dust.ParticleCount = 0;
             engine_.Dust.Particles.clear();
             engine_.Dust.ParticleMoments.clear();
@@ -394,6 +410,30 @@ void ShelterMainWindow::SaveCommand() {
     });
 }
 
+// --- Results out ------------------------------------------------------------------------------
+
+void ShelterMainWindow::SavePictureCommand() {
+    RunCommand(dialogs_, [this] { ::SavePictureCommand(dialogs_, canvas_); });
+}
+
+void ShelterMainWindow::ExportFieldCommand() {
+    RunCommand(dialogs_, [this] {
+        if (fieldExport_->exec() != QDialog::Accepted) return;
+        FieldExportRegion region;
+        region.GridByCounts = [this](int64_t nx, int64_t ny) {
+            return ShelterGridByCounts(engine_, nx, ny);
+        };
+        region.GridByStep = [this](Extended step) { return ShelterGridByStep(engine_, step); };
+        region.Probe = ShelterFlowProbe(engine_);
+        region.Title = "Shelter flow at " + numtext::FormatFixed(engine_.CurTime, 3, 6) + " s";
+        ExportVelocityField(this, fieldExport_->Choice(), region);
+    });
+}
+
+void ShelterMainWindow::SaveFlowLinesCommand() {
+    RunCommand(dialogs_, [this] { ::SaveFlowLinesCommand(dialogs_, engine_.FlowLines); });
+}
+
 // --- Dialogs ------------------------------------------------------------------------------------
 
 void ShelterMainWindow::ConfigurationCommand() {
@@ -414,6 +454,7 @@ void ShelterMainWindow::ConfigurationCommand() {
         lbTime_->setText(QStringLiteral("Прошло времени: "));
         lbVortexCount_->setText(QStringLiteral("Свободных вихрей: "));
         engine_.BuildArea();
+        ++flowGeneration_;
         Redraw();
         btnContinue_->setEnabled(false);
     });

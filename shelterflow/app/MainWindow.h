@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "core/SpeedMap.h"
 #include "platform/DialogsReporter.h"
 #include "platform/QtCanvas.h"
 #include "platform/UserDialogs.h"
@@ -12,6 +13,7 @@
 class AboutDialog;
 class CanvasView;
 class DustPropertiesDialog;
+class FieldExportDialog;
 class OutputConcentrationWindow;
 class QAction;
 class QButtonGroup;
@@ -76,6 +78,9 @@ class ShelterMainWindow : public QMainWindow,
     void EraseFlowLinesCommand();
     void LoadCommand();
     void SaveCommand();
+    void SavePictureCommand();
+    void ExportFieldCommand();
+    void SaveFlowLinesCommand();
     void ConfigurationCommand();
     void DustCommand();
     void ShowLastConcentrationCommand();
@@ -120,6 +125,9 @@ class ShelterMainWindow : public QMainWindow,
     QtCanvas canvas_;
     std::unique_ptr<ShelterScene> scene_;
     ShelterView view_;
+    // The speed picture of the last full redraw; flowGeneration_ counts the changes of the flow.
+    SpeedMapCache speedMap_;
+    int flowGeneration_ = 0;
 
     RunKind runKind_ = RunKind::None;
     bool closePending_ = false;
@@ -153,6 +161,7 @@ class ShelterMainWindow : public QMainWindow,
     QAction* tbDrawFreeVortexes_ = nullptr;
     QAction* tbDrawFixedVortexes_ = nullptr;
     QAction* tbDrawAxes_ = nullptr;
+    QAction* tbDrawSpeedMap_ = nullptr;
     SpinField* edVortexSize_ = nullptr;
     CanvasView* paintBox1_ = nullptr;
     QLabel* statusPanel_ = nullptr;
@@ -166,4 +175,5 @@ class ShelterMainWindow : public QMainWindow,
     ShelterAreaParamsDialog* areaParams_ = nullptr;
     DustPropertiesDialog* dustProperties_ = nullptr;
     OutputConcentrationWindow* outputConcentration_ = nullptr;
+    FieldExportDialog* fieldExport_ = nullptr;
 };

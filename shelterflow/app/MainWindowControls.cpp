@@ -251,6 +251,8 @@ QWidget* ShelterMainWindow::BuildPictureArea() {
     tbDrawAxes_ = addToggle("tbDrawAxes", QStyle::SP_TitleBarShadeButton, "Оси координат", true);
     // What a numbering would show is not decided: the toggle only redraws.
     addToggle("ToolButton7", QStyle::SP_FileDialogDetailedView, "Номера вихрей", false);
+    // The speed of the air as colours under the picture, with its scale in m/s.
+    tbDrawSpeedMap_ = addToggle("tbDrawSpeedMap", QStyle::SP_DesktopIcon, "Поле скоростей", false);
 
     edVortexSize_ = IntegerField("edVortexSize", 1, 3, 3);
     edVortexSize_->setFixedWidth(50);
@@ -299,6 +301,11 @@ void ShelterMainWindow::BuildMenu() {
     QMenu* data = menuBar()->addMenu(QStringLiteral("&Данные"));
     miLoad_ = add(data, "miLoad", "&Загрузить вихревую структуру", &ShelterMainWindow::LoadCommand);
     add(data, "miSave", "&Сохранить вихревую структуру", &ShelterMainWindow::SaveCommand);
+    data->addSeparator();
+    add(data, "miSavePicture", "Сохранить &рисунок…", &ShelterMainWindow::SavePictureCommand);
+    add(data, "miExportField", "&Экспорт поля скоростей…", &ShelterMainWindow::ExportFieldCommand);
+    add(data, "miSaveFlowLines", "Сохранить &линии тока…",
+        &ShelterMainWindow::SaveFlowLinesCommand);
     data->addSeparator();
     QAction* exit = data->addAction(QStringLiteral("&Выход"));
     exit->setObjectName(QStringLiteral("N5"));
