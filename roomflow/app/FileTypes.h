@@ -4,10 +4,7 @@
 #include <QMap>
 #include <QString>
 
-inline QMap<QString, QString> VortexFileTypes() {
-    return {{QStringLiteral("evt"), QStringLiteral("Файл с вихрями")},
-            {QStringLiteral("vrt"), QStringLiteral("Файл с вихрями")}};
-}
+#include "platform/VortexFileTypes.h"
 
 inline QMap<QString, QString> PulsationFileTypes() {
     return {{QStringLiteral("pls"), QStringLiteral("Файл пульсаций")}};

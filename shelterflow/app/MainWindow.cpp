@@ -22,6 +22,7 @@
 #include "platform/QtUserDialogs.h"
 #include "platform/ResultExport.h"
 #include "platform/SpinField.h"
+#include "platform/VortexFileTypes.h"
 #include "shelterflow/app/DustPropertiesDialog.h"
 #include "shelterflow/app/OutputConcentrationWindow.h"
 #include "shelterflow/app/ShelterAreaParamsDialog.h"
@@ -40,11 +41,6 @@ QString Text(const std::string& utf8) {
 
 /// The elapsed time with at most 6 significant digits, as the shelter's labels show it.
 constexpr int kElapsedTimeDigits = 6;
-
-QMap<QString, QString> VortexFileTypes() {
-    return {{QStringLiteral("evt"), QStringLiteral("Файл с вихрями")},
-            {QStringLiteral("vrt"), QStringLiteral("Файл с вихрями")}};
-}
 
 /// A spin field's value as a run takes it: within the field's range, as leaving the field would
 /// have made it, and rounded to an integer.
