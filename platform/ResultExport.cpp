@@ -16,6 +16,7 @@
 
 #include "core/BinaryIO.h"
 #include "core/FlowLineTable.h"
+#include "core/SvgCanvas.h"
 #include "platform/FileNameEdit.h"
 #include "platform/QtCanvas.h"
 #include "platform/QtUserDialogs.h"
@@ -166,15 +167,23 @@ bool ExportVelocityField(QWidget* parent, const FieldExportChoice& choice,
     return true;
 }
 
-void SavePictureCommand(UserDialogs& dialogs, const QtCanvas& picture) {
+void SavePictureCommand(UserDialogs& dialogs, const QtCanvas& picture,
+                        const std::function<void(Canvas&)>& drawVector) {
     FileDialogRequest request;
     request.Title = QStringLiteral("Сохранить рисунок");
-    request.Filters = {QStringLiteral("Рисунки PNG (*.png)|*.png")};
+    request.Filters = {QStringLiteral("Рисунки PNG (*.png)|*.png|Рисунки SVG (*.svg)|*.svg")};
     request.DefaultExtension = QStringLiteral("png");
     request.StartFolder = QStringLiteral(".");
     const QString name = dialogs.SaveFileName(request);
     if (name.isEmpty()) return;
-    picture.SavePng(WithDefaultExtension(name, request.DefaultExtension));
+    const QString file = WithDefaultExtension(name, request.DefaultExtension);
+    if (!file.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        picture.SavePng(file);
+        return;
+    }
+    SvgCanvas vector(picture.Width(), picture.Height());
+    drawVector(vector);
+    WriteText(file, vector.Document());
 }
 
 void SaveFlowLinesCommand(UserDialogs& dialogs, const TRealPointMatr& flowLines) {

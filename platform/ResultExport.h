@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/Canvas.h"
 #include "core/Records.h"
 #include "core/VelocityGrid.h"
 #include "platform/UserDialogs.h"
@@ -59,8 +60,11 @@ struct FieldExportRegion {
 bool ExportVelocityField(QWidget* parent, const FieldExportChoice& choice,
                          const FieldExportRegion& region);
 
-/// "Сохранить рисунок": asks for a PNG file and writes the picture there.
-void SavePictureCommand(UserDialogs& dialogs, const QtCanvas& picture);
+/// "Сохранить рисунок": asks for a file and writes the picture there: as PNG, the pixels shown;
+/// for a name ending in .svg, as SVG, drawn again by `drawVector` (the full picture of the
+/// present state in vector form).
+void SavePictureCommand(UserDialogs& dialogs, const QtCanvas& picture,
+                        const std::function<void(Canvas&)>& drawVector);
 
 /// "Сохранить линии тока": asks for a CSV file and writes the stored flow lines as a table.
 /// With no flow line stored, says so instead.

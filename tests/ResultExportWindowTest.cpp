@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <cstdlib>
 
 #include "RoomflowAppTest.h"
@@ -67,6 +68,24 @@ void RoomflowAppTest::savedPictureEqualsTheWindowsPicture() {
     QCOMPARE(saved.size(), shown.size());
     QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
              shown.convertToFormat(QImage::Format_RGB32));
+
+    // A name ending in .svg writes the picture in vector form: a well-formed SVG document of the
+    // picture's size with the free vortices (red) and the flow line (blue) in it.
+    dialogs.QueueFileName(dir.filePath("picture.svg"));
+    Trigger(window, "miSavePicture");
+    const QByteArray svg = ReadAll(dir.filePath("picture.svg"));
+    QXmlStreamReader xml(svg);
+    int elements = 0;
+    QString rootSize;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && elements++ == 0)
+            rootSize = xml.attributes().value("width").toString() + "x" +
+                       xml.attributes().value("height").toString();
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(rootSize, QString("%1x%2").arg(shown.width()).arg(shown.height()));
+    QVERIFY(elements > 100);
+    QVERIFY(svg.contains("fill=\"#ff0000\""));
+    QVERIFY(svg.contains("stroke=\"#0000ff\""));
 
     // A place where no file can be written is an error that names the file.
     dialogs.QueueFileName(dir.filePath("no/such/folder/picture.png"));

@@ -298,7 +298,15 @@ void MainWindow::SaveCommand() {
 }
 
 void MainWindow::SavePictureCommand() {
-    RunCommand(dialogs_, [this] { ::SavePictureCommand(dialogs_, canvas_); });
+    RunCommand(dialogs_, [this] {
+        ::SavePictureCommand(dialogs_, canvas_, [this](Canvas& vector) {
+            RoomScene scene(engine_);
+            scene.VortexSize = scene_->VortexSize;
+            scene.Underlay = scene_->Underlay;
+            scene.DrawArea(vector, View(), cbDrawAxes_->isChecked(),
+                           cbDrawFreeVortexes_->isChecked(), cbDrawFixedVortexes_->isChecked());
+        });
+    });
 }
 
 void MainWindow::ExportFieldCommand() {

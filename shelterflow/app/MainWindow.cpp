@@ -409,7 +409,16 @@ void ShelterMainWindow::SaveCommand() {
 // --- Results out ------------------------------------------------------------------------------
 
 void ShelterMainWindow::SavePictureCommand() {
-    RunCommand(dialogs_, [this] { ::SavePictureCommand(dialogs_, canvas_); });
+    RunCommand(dialogs_, [this] {
+        ::SavePictureCommand(dialogs_, canvas_, [this](Canvas& vector) {
+            ShelterScene scene(engine_);
+            scene.VortexSize = scene_->VortexSize;
+            scene.Underlay = scene_->Underlay;
+            scene.DrawArea(vector, view_, tbDrawAxes_->isChecked(),
+                           tbDrawFixedVortexes_->isChecked(), tbDrawFreeVortexes_->isChecked());
+            scene.DrawParticles(vector);
+        });
+    });
 }
 
 void ShelterMainWindow::ExportFieldCommand() {
