@@ -164,7 +164,7 @@ void SvgCanvas::TextOut(int x, int y, const std::string& utf8) {
     // The background box as the pixel picture's 11-pixel font gives it, reckoned generously.
     body_ += "<rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" +
              Number(6.5 * Characters(utf8)) + "\" height=\"13\" fill=\"" + Colour(brush_) +
-             "\"/>\n";
+             "\" stroke=\"none\"/>\n";
     body_ += "<text x=\"" + Number(x) + "\" y=\"" + Number(y + 10) +
              "\" font-family=\"DejaVu Sans\" font-size=\"11\" fill=\"" + Colour(pen_) + "\">" +
              Escaped(utf8) + "</text>\n";
