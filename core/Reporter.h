@@ -33,6 +33,29 @@ class QueuedReporter : public MessageReporter {
                 to->ShowMessage(text);
     }
 
+    /// As Flush, but a run of messages of one kind (the same first word: the distance faults of
+    /// many pairs of points) is shown once, its first message followed by the count of the
+    /// others.
+    void FlushCollapsingRepeats(MessageReporter* to) {
+        std::vector<std::string> pending;
+        {
+            std::lock_guard lock(mutex_);
+            pending.swap(queue_);
+        }
+        if (!to) return;
+        auto kind = [](const std::string& text) { return text.substr(0, text.find(' ')); };
+        for (size_t i = 0; i < pending.size();) {
+            size_t next = i + 1;
+            while (next < pending.size() && kind(pending[next]) == kind(pending[i]))
+                ++next;
+            const size_t repeats = next - i - 1;
+            to->ShowMessage(repeats == 0 ? pending[i]
+                                         : pending[i] + "\n(и еще " + std::to_string(repeats) +
+                                               " таких же сообщений)");
+            i = next;
+        }
+    }
+
   private:
     std::mutex mutex_;
     std::vector<std::string> queue_;

@@ -552,12 +552,18 @@ TEST(RoomFlowLines, ArithmeticFaultsEndTheCommand) {
     RecordingReporter reporter;
     e.Reporter = &reporter;
     e.Vortexes[3] = {{1e3000L, 0}, 0.5};
+    e.Vortexes[4] = {{1e3000L, 1}, 0.5};
     EXPECT_THROW(e.BuildFlowLine(1, 1, 0.005, 0.01), ArithmeticFault);
     EXPECT_EQ(e.FlowLineCount, 0);  // nothing kept
-    EXPECT_FALSE(reporter.messages.empty());
+    // The fault is reported once, with the count of its repeats (the two far vortices seen from
+    // the two velocity components), not once per pair of points.
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].rfind("p1.x = ", 0), 0u) << reporter.messages[0];
+    EXPECT_NE(reporter.messages[0].find("\n(и еще "), std::string::npos) << reporter.messages[0];
     EXPECT_THROW(e.InformationReport(), ArithmeticFault);
     // The next command starts afresh.
     e.Vortexes[3] = {{e.CalcPoints[3].P.X, 3}, 0};
+    e.Vortexes[4] = {{e.CalcPoints[4].P.X, 3}, 0};
     EXPECT_NO_THROW(e.InformationReport());
 }
 

@@ -201,7 +201,7 @@ class RoomEngine {
     /// Ends the command when a floating-point fault was raised since the last check, putting back
     /// the state from before the step.
     void CheckFaults();
-    void FlushMessages() const { queuedMessages_.Flush(Reporter); }
+    void FlushMessages() const { queuedMessages_.FlushCollapsingRepeats(Reporter); }
     void TakeSnapshot();
     void RestoreSnapshot();
     void ReleaseRunStorage();
