@@ -130,18 +130,21 @@ void CheckOutputPlace(const std::string& option, const std::filesystem::path& ou
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv,
                                     const std::string& program) {
-    if (argc > 1 && argv[1][0] != '-') {
-        std::string names;
-        bool known = false;
-        for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
-            known |= command->get_name() == argv[1];
-            names += (names.empty() ? "" : ", ") + command->get_name();
-        }
-        if (!known) {
-            std::cerr << program << ": unknown command '" << argv[1] << "'; the commands are "
-                      << names << '\n';
-            return kExitUsage;
-        }
+    std::string names;
+    bool known = false;
+    for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+        known |= argc > 1 && command->get_name() == argv[1];
+        names += (names.empty() ? "" : ", ") + command->get_name();
+    }
+    if (argc == 1) {
+        std::cerr << program << ": a command is needed; the commands are " << names
+                  << " (--help for more)\n";
+        return kExitUsage;
+    }
+    if (argv[1][0] != '-' && !known) {
+        std::cerr << program << ": unknown command '" << argv[1] << "'; the commands are " << names
+                  << '\n';
+        return kExitUsage;
     }
     try {
         app.parse(argc, argv);

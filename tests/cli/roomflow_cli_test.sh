@@ -109,6 +109,9 @@ refused() {  # refused NAME EXPECTED-TEXT ARGS...
   check "$name says why" contains "$(cat err.txt)" "$text"
 }
 refused "endless flow line" "Линия тока слишком длинная" flowline 0.5 0.5 1e-300 1 --in short.evt
+"$cli" >/dev/null 2>err.txt; st=$?
+check "no command exits 2" status_is $st 2
+check "no command names the commands" contains "$(cat err.txt)" "roomflow-cli: a command is needed; the commands are run, info"
 refused "huge system" "Слишком много неизвестных в системе уравнений: 87501" run --set H=0.0002
 refused "the least spacing is in range" "Слишком много неизвестных" run --set H=0.0001
 refused "empty output name" "--out needs a value" run --out ""
