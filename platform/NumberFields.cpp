@@ -1,5 +1,8 @@
 #include "platform/NumberFields.h"
 
+#include <new>
+#include <stdexcept>
+
 #include <exception>
 
 #include "platform/NumberText.h"
@@ -20,6 +23,14 @@ bool RunCommand(UserDialogs& dialogs, const std::function<void()>& command) {
     try {
         command();
         return true;
+    } catch (const std::bad_alloc&) {
+        // The library's own texts ("std::bad_alloc", "vector::_M_default_append") say nothing
+        // to the user.
+        dialogs.ShowError(QStringLiteral("Недостаточно памяти для этой команды"));
+        return false;
+    } catch (const std::length_error&) {
+        dialogs.ShowError(QStringLiteral("Недостаточно памяти для этой команды"));
+        return false;
     } catch (const std::exception& error) {
         dialogs.ShowError(QString::fromUtf8(error.what()));
         return false;

@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <QTranslator>
 #include <functional>
+#include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "PlatformQtTest.h"
 #include "platform/DialogsReporter.h"
@@ -162,10 +164,15 @@ void PlatformQtTest::runCommandShowsAnyStdException() {
     }));
     QVERIFY(!after);
     QVERIFY(!RunCommand(dialogs, [] { throw std::out_of_range("index 7"); }));
+    // Running out of memory is said in the user's words, not the library's.
+    QVERIFY(!RunCommand(dialogs, [] { throw std::bad_alloc(); }));
+    QVERIFY(!RunCommand(dialogs, [] { std::vector<char>().reserve(size_t(-1)); }));
     // The program goes on: the next command runs normally.
     QVERIFY(RunCommand(dialogs, [&] { after = true; }));
     QVERIFY(after);
-    QCOMPARE(dialogs.Texts(Kind::Error), (QStringList{"Файл повреждён: run.vrt", "index 7"}));
+    QCOMPARE(dialogs.Texts(Kind::Error), (QStringList{"Файл повреждён: run.vrt", "index 7",
+                                                      "Недостаточно памяти для этой команды",
+                                                      "Недостаточно памяти для этой команды"}));
 }
 
 void PlatformQtTest::extendedFieldIsReadWithoutDoubleRounding() {

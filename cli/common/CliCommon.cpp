@@ -179,6 +179,9 @@ int RunCommand(const std::string& program, const std::function<int()>& command) 
     } catch (const std::bad_alloc&) {
         std::cerr << program << ": not enough memory for this command\n";
         return kExitFailed;
+    } catch (const std::length_error&) {
+        std::cerr << program << ": not enough memory for this command\n";
+        return kExitFailed;
     } catch (const std::exception& e) {
         std::cerr << program << ": " << e.what() << '\n';
         return kExitFailed;
