@@ -11,9 +11,6 @@ namespace {
 using terms::Accumulate;
 using terms::Rounded;
 
-constexpr TRealPoint kUnitX{1, 0};
-constexpr TRealPoint kUnitY{0, 1};
-
 /// One vortex's contribution along D at P, given the distance r between them.
 inline double Term(const TVortex& vortex, double r, Extended delta, TRealPoint P, TRealPoint D) {
     if (r >= delta - kVortexSelfDistance)
@@ -183,6 +180,10 @@ ElementAxes::ElementAxes(TRealPoint A, TRealPoint B) {
     Bt = ScalarProduct(B, t);
     An = ScalarProduct(A, n);
     At = ScalarProduct(A, t);
+    xn = ScalarProduct(kUnitX, n);
+    xt = ScalarProduct(kUnitX, t);
+    yn = ScalarProduct(kUnitY, n);
+    yt = ScalarProduct(kUnitY, t);
 }
 
 ElementView::ElementView(TRealPoint P, TRealPoint A, TRealPoint B)
@@ -205,6 +206,11 @@ Extended ElementView::Component(TRealPoint D) const {
     const Extended Dn = ScalarProduct(D, n);
     const Extended Dt = ScalarProduct(D, t);
     return -(logRatio * Dt + dTheta * Dn) / kTwoPi;
+}
+
+Velocity ElementView::ComponentsXY(const ElementAxes& axes) const {
+    return {-(logRatio * axes.xt + dTheta * axes.xn) / kTwoPi,
+            -(logRatio * axes.yt + dTheta * axes.yn) / kTwoPi};
 }
 
 Extended VelocityAt(std::span<const TVortex> vortexes, Extended H, const CylinderField* cylinder,

@@ -100,6 +100,12 @@ struct CylinderView {
     Extended RW, dx, dy, r2;
 };
 
+/// A velocity as its two components, m/s.
+struct Velocity {
+    Extended U = 0;
+    Extended V = 0;
+};
+
 /// What EdgeElementInfluence forms of the element alone, whatever the point: its unit vectors
 /// along (from B to A) and across, and its ends' coordinates along them.
 struct ElementAxes {
@@ -107,6 +113,9 @@ struct ElementAxes {
     ElementAxes(TRealPoint A, TRealPoint B);
     TRealPoint t, n;
     Extended Bn = 0, Bt = 0, An = 0, At = 0;
+    /// The products that Component forms with the directions x and y: D.n and D.t for D = (1, 0)
+    /// and D = (0, 1), formed once per element instead of once per point.
+    Extended xn = 0, xt = 0, yn = 0, yt = 0;
 };
 
 /// What EdgeElementInfluence forms at P before the direction enters (the element's axes, the
@@ -116,14 +125,10 @@ struct ElementView {
     ElementView(TRealPoint P, TRealPoint A, TRealPoint B);
     ElementView(TRealPoint P, const ElementAxes& axes);
     Extended Component(TRealPoint D) const;
+    /// Component((1, 0)) and Component((0, 1)) bit for bit, from the axes' products.
+    Velocity ComponentsXY(const ElementAxes& axes) const;
     TRealPoint t, n;
     Extended logRatio = 0, dTheta = 0;
-};
-
-/// A velocity as its two components, m/s.
-struct Velocity {
-    Extended U = 0;
-    Extended V = 0;
 };
 
 /// Component along D of the velocity of the whole flow at P: the vortices with cores of radius

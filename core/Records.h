@@ -21,6 +21,10 @@ struct TRealPoint {
     Extended Y = 0;
 };
 
+/// The directions of the two velocity components.
+inline constexpr TRealPoint kUnitX{1, 0};
+inline constexpr TRealPoint kUnitY{0, 1};
+
 inline TRealPoint RealPoint(Extended X, Extended Y) {
     return TRealPoint{X, Y};
 }

@@ -22,9 +22,6 @@
 namespace shelter {
 namespace {
 
-constexpr TRealPoint kUnitX{1, 0};
-constexpr TRealPoint kUnitY{0, 1};
-
 /// What the smoothed kernel needs of the core radius.
 struct CoreSetup {
     explicit CoreSetup(Extended H)
@@ -121,10 +118,10 @@ std::vector<ElementAxes> AxesOf(const CylinderField& cylinder) {
 void AddCylinder(const CylinderField& cylinder, std::span<const ElementAxes> axes, TRealPoint P,
                  Velocity& sum) {
     for (size_t k = 0; k < axes.size(); ++k) {
-        const ElementView view(P, axes[k]);
+        const Velocity w = ElementView(P, axes[k]).ComponentsXY(axes[k]);
         const Extended sigma = cylinder.Elements[k].Sigma;
-        sum.U = sum.U + view.Component(kUnitX) * sigma;
-        sum.V = sum.V + view.Component(kUnitY) * sigma;
+        sum.U = sum.U + w.U * sigma;
+        sum.V = sum.V + w.V * sigma;
     }
     const CylinderView view(cylinder, P);
     sum.U = sum.U + view.Component(kUnitX);

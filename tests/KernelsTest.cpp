@@ -10,8 +10,6 @@
 #include "tests/TestSupport.h"
 
 namespace {
-constexpr TRealPoint kUnitX{1, 0};
-constexpr TRealPoint kUnitY{0, 1};
 constexpr Extended kPi = 3.141592653589793238462643383279502884L;
 }  // namespace
 

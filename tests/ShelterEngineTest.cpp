@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr TRealPoint kUnitX{1, 0};
-constexpr TRealPoint kUnitY{0, 1};
-
 std::vector<int> VortexesPerSegment(const ShelterEngine& e) {
     const auto s = e.SegmentStarts();
     std::vector<int> counts;

@@ -7,10 +7,6 @@
 #include "platform/NumberText.h"
 #include "roomflow/engine/RoomEngine.h"
 
-namespace {
-constexpr TRealPoint kUnitX{1, 0};
-}
-
 void RoomEngine::BuildFlowLine(double X, double Y, double Step, double MaxLen, FlowLineSink* sink) {
     CheckFlowLineInput(X, Y, Step, MaxLen);
     ClearFaults();

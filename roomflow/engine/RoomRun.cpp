@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr TRealPoint kUnitX{1, 0};
-constexpr TRealPoint kUnitY{0, 1};
-
 /// How far beyond the inner edge of a wall band a vortex shed at a moving point starts, m.
 constexpr Extended kShedClearance = 0.001L;
 

@@ -11,9 +11,6 @@
 namespace shelter {
 namespace {
 
-constexpr TRealPoint kUnitX{1, 0};
-constexpr TRealPoint kUnitY{0, 1};
-
 /// Velocity terms below which a particle step sums on one thread.
 constexpr size_t kSerialWork = 20000;
 

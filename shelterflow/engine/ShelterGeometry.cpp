@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr TRealPoint kUnitX{1, 0};
-constexpr TRealPoint kUnitY{0, 1};
-
 /// A coordinate this close to a side of the shelter lies on it, m.
 constexpr Extended kOnSideTolerance = 1e-6L;
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr TRealPoint kUnitX{1, 0};
-constexpr TRealPoint kUnitY{0, 1};
 constexpr Extended kPi = kTwoPi / 2;
 
 /// How far beyond a rib's box a step is still tested against the rib, m: far beyond the
