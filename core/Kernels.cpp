@@ -180,6 +180,9 @@ ElementAxes::ElementAxes(TRealPoint A, TRealPoint B) {
     Bt = ScalarProduct(B, t);
     An = ScalarProduct(A, n);
     At = ScalarProduct(A, t);
+}
+
+void ElementAxes::FormDirectionProducts() {
     xn = ScalarProduct(kUnitX, n);
     xt = ScalarProduct(kUnitX, t);
     yn = ScalarProduct(kUnitY, n);

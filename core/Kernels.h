@@ -114,8 +114,10 @@ struct ElementAxes {
     TRealPoint t, n;
     Extended Bn = 0, Bt = 0, An = 0, At = 0;
     /// The products that Component forms with the directions x and y: D.n and D.t for D = (1, 0)
-    /// and D = (0, 1), formed once per element instead of once per point.
+    /// and D = (0, 1), for ElementView::ComponentsXY: formed once per element instead of once per
+    /// point, by FormDirectionProducts.
     Extended xn = 0, xt = 0, yn = 0, yt = 0;
+    void FormDirectionProducts();
 };
 
 /// What EdgeElementInfluence forms at P before the direction enters (the element's axes, the
@@ -125,7 +127,8 @@ struct ElementView {
     ElementView(TRealPoint P, TRealPoint A, TRealPoint B);
     ElementView(TRealPoint P, const ElementAxes& axes);
     Extended Component(TRealPoint D) const;
-    /// Component((1, 0)) and Component((0, 1)) bit for bit, from the axes' products.
+    /// Component((1, 0)) and Component((0, 1)) bit for bit, from the axes' direction products
+    /// (FormDirectionProducts must have formed them).
     Velocity ComponentsXY(const ElementAxes& axes) const;
     TRealPoint t, n;
     Extended logRatio = 0, dTheta = 0;

@@ -109,8 +109,10 @@ bool Finite(Velocity v) {
 std::vector<ElementAxes> AxesOf(const CylinderField& cylinder) {
     std::vector<ElementAxes> axes;
     axes.reserve(cylinder.Elements.size());
-    for (const TEdgeElement& e : cylinder.Elements)
+    for (const TEdgeElement& e : cylinder.Elements) {
         axes.emplace_back(e.P1, e.P2);
+        axes.back().FormDirectionProducts();
+    }
     return axes;
 }
 
