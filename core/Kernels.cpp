@@ -146,16 +146,6 @@ void VelocityXAtPoints(std::span<const TVortex> vortexes, double H,
 
 namespace shelter {
 
-namespace {
-constexpr Extended kElementLineTolerance = 1e-6L;
-
-/// Angle under which the element end at (xi, eta) is seen, in element coordinates.
-Extended EndAngle(Extended xi, Extended eta) {
-    if (std::fabs(eta) > kElementLineTolerance) return std::atan(xi / eta);
-    return ((xi > 0) - (xi < 0)) * kHalfPi;
-}
-}  // namespace
-
 Extended CylinderInfluence(const CylinderField& c, TRealPoint P, TRealPoint D) {
     return CylinderView(c, P).Component(D);
 }
@@ -192,28 +182,10 @@ void ElementAxes::FormDirectionProducts() {
 ElementView::ElementView(TRealPoint P, TRealPoint A, TRealPoint B)
     : ElementView(P, ElementAxes(A, B)) {}
 
-ElementView::ElementView(TRealPoint P, const ElementAxes& axes) : t(axes.t), n(axes.n) {
-    const Extended Pn = ScalarProduct(P, n);
-    const Extended Pt = ScalarProduct(P, t);
-    const Extended etaB = axes.Bn - Pn;
-    const Extended xiB = axes.Bt - Pt;
-    const Extended etaA = axes.An - Pn;
-    const Extended xiA = axes.At - Pt;
-    const Extended rB = std::sqrt(etaB * etaB + xiB * xiB);
-    const Extended rA = std::sqrt(etaA * etaA + xiA * xiA);
-    logRatio = std::log(rA / rB);
-    dTheta = EndAngle(xiA, etaA) - EndAngle(xiB, etaB);
-}
-
 Extended ElementView::Component(TRealPoint D) const {
     const Extended Dn = ScalarProduct(D, n);
     const Extended Dt = ScalarProduct(D, t);
     return -(logRatio * Dt + dTheta * Dn) / kTwoPi;
-}
-
-Velocity ElementView::ComponentsXY(const ElementAxes& axes) const {
-    return {-(logRatio * axes.xt + dTheta * axes.xn) / kTwoPi,
-            -(logRatio * axes.yt + dTheta * axes.yn) / kTwoPi};
 }
 
 Extended VelocityAt(std::span<const TVortex> vortexes, Extended H, const CylinderField* cylinder,

@@ -3,6 +3,7 @@
 /// layer on a straight element and the rotating cylinder induce at a point. Every kernel returns
 /// the velocity component along a direction D.
 
+#include <cmath>
 #include <span>
 
 #include "core/Records.h"
@@ -158,5 +159,35 @@ void VelocitiesXYAt(std::span<const TVortex> vortexes, Extended H, const Cylinde
 void FreeVortexVelocities(std::span<const TVortex> vortexes, int attached, Extended H,
                           const CylinderField* cylinder, std::span<Velocity> out, int threads,
                           const DistanceFaultReport* onFault = nullptr);
+
+// The hot loop of the fast sums forms an element's view at every point; defined here so that it
+// is inlined there (the same arithmetic as out of line: the x87 keeps Extended values whole).
+
+/// Below this distance from an element's line a point counts as on it.
+inline constexpr Extended kElementLineTolerance = 1e-6L;
+
+/// Angle under which the element end at (xi, eta) is seen, in element coordinates.
+inline Extended EndAngle(Extended xi, Extended eta) {
+    if (std::fabs(eta) > kElementLineTolerance) return std::atan(xi / eta);
+    return ((xi > 0) - (xi < 0)) * kHalfPi;
+}
+
+inline ElementView::ElementView(TRealPoint P, const ElementAxes& axes) : t(axes.t), n(axes.n) {
+    const Extended Pn = ScalarProduct(P, n);
+    const Extended Pt = ScalarProduct(P, t);
+    const Extended etaB = axes.Bn - Pn;
+    const Extended xiB = axes.Bt - Pt;
+    const Extended etaA = axes.An - Pn;
+    const Extended xiA = axes.At - Pt;
+    const Extended rB = std::sqrt(etaB * etaB + xiB * xiB);
+    const Extended rA = std::sqrt(etaA * etaA + xiA * xiA);
+    logRatio = std::log(rA / rB);
+    dTheta = EndAngle(xiA, etaA) - EndAngle(xiB, etaB);
+}
+
+inline Velocity ElementView::ComponentsXY(const ElementAxes& axes) const {
+    return {-(logRatio * axes.xt + dTheta * axes.xn) / kTwoPi,
+            -(logRatio * axes.yt + dTheta * axes.yn) / kTwoPi};
+}
 
 }  // namespace shelter
