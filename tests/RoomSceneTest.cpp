@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ScenePixels.h"
