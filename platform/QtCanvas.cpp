@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "core/BinaryIO.h"
+#include "platform/QtUserDialogs.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -107,7 +108,7 @@ void QtCanvas::SavePng(const QString& path) const {
     if (!buffer.open(QIODevice::WriteOnly) || !image_.save(&buffer, "PNG"))
         throw std::runtime_error("Не удается записать рисунок " + path.toStdString());
     // A failed save never leaves half a picture where a good one stood.
-    WriteFileAtomically(QFile::encodeName(path).toStdString(),
+    WriteFileAtomically(LocalPath(path),
                         std::span(reinterpret_cast<const uint8_t*>(png.constData()),
                                   static_cast<size_t>(png.size())));
 }

@@ -1,6 +1,7 @@
 #include "platform/QtUserDialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -52,6 +53,10 @@ QStringList QtFileFilters(const QString& pairs) {
         filters << (description.isEmpty() ? list : description + " (" + list + ")");
     }
     return filters;
+}
+
+std::filesystem::path LocalPath(const QString& fileName) {
+    return QFile::encodeName(fileName).toStdString();
 }
 
 QString WithDefaultExtension(const QString& fileName, const QString& extension) {

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
+#include <filesystem>
 
 #include "platform/UserDialogs.h"
 
@@ -14,6 +15,9 @@ QStringList QtFileFilters(const QString& pairs);
 /// The name with "." + extension added when its last path component has no '.'; unchanged when
 /// the name or the extension is empty. The extension may be given with its dot.
 QString WithDefaultExtension(const QString& fileName, const QString& extension);
+
+/// The file system's name of a file the user chose (in the system's encoding of file names).
+std::filesystem::path LocalPath(const QString& fileName);
 
 /// Sets up a file dialog as the request asks: title, start folder, filters, default extension,
 /// the program's own names of its file types, no overwrite question.

@@ -24,12 +24,8 @@
 
 namespace {
 
-std::filesystem::path LocalFile(const QString& name) {
-    return QFile::encodeName(name).toStdString();
-}
-
 void WriteText(const QString& name, const std::string& text) {
-    WriteFileAtomically(LocalFile(name),
+    WriteFileAtomically(LocalPath(name),
                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 

@@ -25,10 +25,6 @@
 
 namespace {
 
-std::filesystem::path LocalPath(const QString& fileName) {
-    return QFile::encodeName(fileName).toStdString();
-}
-
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
@@ -263,11 +259,7 @@ void MainWindow::EraseFlowLinesCommand() {
 
 void MainWindow::LoadCommand() {
     RunCommand(dialogs_, [this] {
-        FileDialogRequest request;
-        request.Title = QStringLiteral("Загрузить данные");
-        request.Filters = {QStringLiteral("Файлы с вихрями (*.vrt,*.evt)|*.vrt; *.evt")};
-        request.FileTypes = VortexFileTypes();
-        request.DefaultExtension = QStringLiteral("evt");
+        const FileDialogRequest request = VortexFileLoadRequest();
         const QString name = dialogs_.OpenFileName(request);
         if (!name.isEmpty()) {
             engine_.LoadVortexFile(LocalPath(name));

@@ -17,6 +17,7 @@
 
 #include "core/FaultFlags.h"
 #include "platform/NumberFields.h"
+#include "platform/QtUserDialogs.h"
 #include "roomflow/app/AxisScale.h"
 #include "roomflow/app/FileTypes.h"
 
@@ -109,7 +110,7 @@ void ViewPulsateDialog::LoadCommand() {
 }
 
 void ViewPulsateDialog::LoadFile(const QString& fileName) {
-    const std::filesystem::path path = QFile::encodeName(fileName).toStdString();
+    const std::filesystem::path path = LocalPath(fileName);
     PulsationRecord record = ReadPulsationFile(path);
     // The viewer shows one point's mean over its samples: without either there is nothing.
     RequireSamples(record, path);

@@ -31,10 +31,6 @@
 
 namespace {
 
-std::filesystem::path LocalPath(const QString& fileName) {
-    return QFile::encodeName(fileName).toStdString();
-}
-
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
@@ -365,11 +361,7 @@ void ShelterMainWindow::EraseFlowLinesCommand() {
 
 void ShelterMainWindow::LoadCommand() {
     RunCommand(dialogs_, [this] {
-        FileDialogRequest request;
-        request.Title = QStringLiteral("Загрузить данные");
-        request.Filters = {QStringLiteral("Файлы с вихрями (*.vrt,*.evt)|*.vrt; *.evt")};
-        request.FileTypes = VortexFileTypes();
-        request.DefaultExtension = QStringLiteral("evt");
+        FileDialogRequest request = VortexFileLoadRequest();
         request.StartFolder = QStringLiteral(".");
         const QString name = dialogs_.OpenFileName(request);
         if (!name.isEmpty()) {
