@@ -174,13 +174,11 @@ CanvasColor SvgCanvas::PixelAt(int, int) const {
     return kWhite;
 }
 
-std::string SvgCanvas::Document() const {
-    // The pixels of a run still open belong to the picture too.
-    SvgCanvas copy = *this;
-    copy.FlushPixels();
+std::string SvgCanvas::Document() {
+    FlushPixels();
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
            "width=\"" +
            std::to_string(width_) + "\" height=\"" + std::to_string(height_) + "\" viewBox=\"0 0 " +
            std::to_string(width_) + " " + std::to_string(height_) +
-           "\" shape-rendering=\"crispEdges\">\n" + copy.body_ + "</svg>\n";
+           "\" shape-rendering=\"crispEdges\">\n" + body_ + "</svg>\n";
 }

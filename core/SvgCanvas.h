@@ -11,8 +11,8 @@ class SvgCanvas : public Canvas {
   public:
     SvgCanvas(int width, int height);
 
-    /// The whole document, closed.
-    std::string Document() const;
+    /// The whole document, closed (the pixels of a run still open written first).
+    std::string Document();
 
     int Width() const override { return width_; }
     int Height() const override { return height_; }
