@@ -9,8 +9,11 @@
 
 namespace {
 
-/// Below this many rows a step of the elimination is too small to share between threads.
-constexpr int kRowsWorthThreads = 64;
+/// Multiply-adds of one elimination step below which threads cost more than they bring: a
+/// parallel region's start and end take microseconds when the machine is idle and far longer
+/// when it is busy, and a matrix refactored at every step (a turning cylinder) meets them
+/// hundreds of times per factorization.
+constexpr int64_t kStepWorkWorthThreads = 250'000;
 
 /// Row K..N-1 with the largest |A[i][K]|; ties keep the earlier row. False when that is 0.
 template <class Element>
@@ -82,7 +85,8 @@ bool GaussFactorization::Factor(const TRealMatr& A, int N, int threads) {
         if (Row != K) std::swap_ranges(pivot, pivot + n, &lu_[Row * n]);
         // The rows below the pivot are reduced independently of each other.
         const int below = N - K - 1;
-        ParallelFor(below, below >= kRowsWorthThreads ? threads : 1, [&](int b) {
+        const int64_t work = int64_t{below} * (N - K);
+        ParallelFor(below, work >= kStepWorkWorthThreads ? threads : 1, [&](int b) {
             Extended* row = &lu_[(K + 1 + b) * n];
             const Extended f = -row[K] / pivot[K];
             for (int j = K + 1; j < N; ++j)

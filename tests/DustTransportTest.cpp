@@ -138,29 +138,49 @@ TEST(ParticleStep, CountingPicksTheFirstFractionNotBelowTheDiameter) {
 }
 
 TEST(ParticleStep, BounceOffAWall) {
+    // k = 0.5 throughout; f = 0.5 unless the case says otherwise.
     struct Case {
+        bool classic;
+        Extended f;
         Extended phi;
         TRealPoint before;
         TRealPoint after;
     };
     const Case cases[] = {
-        // Roof: friction limited by rolling, then by sliding.
-        {0, {0.1L, 1}, {0.1L * 5 / 7, -0.5L}},
-        {0, {-3, 1}, {-2.25L, -0.5L}},
-        // No normal speed: rolling keeps 5/7 of the tangential speed.
-        {0, {0.7L, 0}, {0.5L, 0}},
+        // Roof: friction limited by rolling, then by sliding, mirror-symmetric along the wall.
+        {false, 0.5L, 0, {0.1L, 1}, {0.1L * 5 / 7, -0.5L}},
+        {false, 0.5L, 0, {-0.1L, 1}, {-0.1L * 5 / 7, -0.5L}},
+        {false, 0.5L, 0, {-3, 1}, {-2.25L, -0.5L}},
+        {false, 0.5L, 0, {3, 1}, {2.25L, -0.5L}},
+        // No normal speed, or no friction: nothing grips the particle along the wall.
+        {false, 0.5L, 0, {0.7L, 0}, {0.7L, 0}},
+        {false, 0, 0, {3, 1}, {3, -0.5L}},
+        {false, 0, 0, {-3, 1}, {-3, -0.5L}},
         // Left wall (approached along -x) and right wall (along +x).
-        {kHalfPi, {-1, 0.1L}, {0.5L, 0.1L * 5 / 7}},
-        {-kHalfPi, {1, 3}, {-0.5L, 2.25L}},
+        {false, 0.5L, kHalfPi, {-1, 0.1L}, {0.5L, 0.1L * 5 / 7}},
+        {false, 0.5L, -kHalfPi, {1, 3}, {-0.5L, 2.25L}},
+        {false, 0.5L, -kHalfPi, {1, -3}, {-0.5L, -2.25L}},
+        // The classic rule: the rolling limit as written for approach from the left, and 5/7
+        // kept whenever the friction term vanishes.
+        {true, 0.5L, 0, {0.1L, 1}, {0.1L * 5 / 7, -0.5L}},
+        {true, 0.5L, 0, {-3, 1}, {-2.25L, -0.5L}},
+        {true, 0.5L, 0, {3, 1}, {3 - 0.75L * 6 / 5.25L, -0.5L}},
+        {true, 0.5L, 0, {0.7L, 0}, {0.5L, 0}},
+        {true, 0, 0, {3, 1}, {3.0L * 5 / 7, -0.5L}},
     };
     for (const Case& c : cases) {
         ShelterFixture f;
+        f.dust.ClassicImpact = c.classic;
+        f.dust.Properties.KoefF = c.f;
         f.Add({0.5L, 0.3L}, {9, 9});
         TParticle old = f.dust.Particles[0];
         old.V = c.before;
         f.dust.BounceParticle(0, old, c.phi);
-        EXPECT_NEAR(double(f.dust.Particles[0].V.X), double(c.after.X), 1e-15) << double(c.phi);
-        EXPECT_NEAR(double(f.dust.Particles[0].V.Y), double(c.after.Y), 1e-15) << double(c.phi);
+        SCOPED_TRACE(testing::Message()
+                     << (c.classic ? "classic " : "sound ") << double(c.phi) << " ("
+                     << double(c.before.X) << ", " << double(c.before.Y) << ") f=" << double(c.f));
+        EXPECT_NEAR(double(f.dust.Particles[0].V.X), double(c.after.X), 1e-15);
+        EXPECT_NEAR(double(f.dust.Particles[0].V.Y), double(c.after.Y), 1e-15);
         EXPECT_EQ(f.dust.Particles[0].P.X, 0.5L);  // the position is not touched
     }
 }

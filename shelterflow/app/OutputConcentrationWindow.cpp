@@ -27,6 +27,9 @@ OutputConcentrationWindow::OutputConcentrationWindow(const shelter::DustTranspor
     labels->addWidget(lbRealInputConcentration_, 0, 1);
     labels->addWidget(new QLabel(QStringLiteral("Выходная концентрация: ")), 1, 0);
     labels->addWidget(lbOutputConcentration_, 1, 1);
+    lbEscaped_ = new QLabel;
+    lbEscaped_->setObjectName(QStringLiteral("lbEscaped"));
+    labels->addWidget(lbEscaped_, 2, 0, 1, 2);
     labels->setColumnStretch(1, 1);
 
     auto* group = new QGroupBox(QStringLiteral(" Дисперсный состав пыли в отсасываемом воздухе: "));
@@ -55,6 +58,7 @@ void OutputConcentrationWindow::Refresh() {
         QString::fromStdString(shelter::ConcentrationText(results_.OutConcentration)));
     lbRealInputConcentration_->setText(
         QString::fromStdString(shelter::ConcentrationText(results_.InConcentration)));
+    lbEscaped_->setText(QString::fromStdString(shelter::EscapedCountText(results_.EscapedCount)));
     const auto& composition = results_.OutComposition;
     table_->setRowCount(static_cast<int>(composition.size()));
     for (size_t r = 0; r < composition.size(); ++r) {

@@ -26,6 +26,7 @@ class OutputConcentrationWindow : public QDialog {
   private:
     const shelter::DustTransport& results_;
     QLabel* lbRealInputConcentration_ = nullptr;
+    QLabel* lbEscaped_ = nullptr;
     QLabel* lbOutputConcentration_ = nullptr;
     QTableWidget* table_ = nullptr;
 };

@@ -93,6 +93,10 @@ std::string RecordRow(const shelter::ParticleFlightEnd& e) {
         case shelter::ParticleFate::Rested:
             fate = "rested";
             break;
+        case shelter::ParticleFate::FellOut:
+            fate = "fell_out";
+            where = kSegmentNames[e.Where];
+            break;
         case shelter::ParticleFate::InFlight:
             fate = "in_flight";
             break;
@@ -209,6 +213,8 @@ int RunConcentrationCommand(ShelterEngine& engine, const ConcOptions& o) {
             .Add("OutComposition", composition)
             .Add("InjectedMass", dust.InjectedMass)
             .Add("ParticleSteps", dust.ParticleSteps)
+            .Add("EscapedCount", dust.EscapedCount)
+            .Add("SubSteps", dust.SubSteps)
             .Add("ParticlesInFlight", dust.ParticleCount)
             .Add("Stopped", stopped)
             .Add("DrainLimitReached", dust.DrainLimitReached);
@@ -220,6 +226,7 @@ int RunConcentrationCommand(ShelterEngine& engine, const ConcOptions& o) {
               << shelter::ConcentrationText(dust.InConcentration) << '\n'
               << "Выходная концентрация: " << shelter::ConcentrationText(dust.OutConcentration)
               << '\n'
+              << shelter::EscapedCountText(dust.EscapedCount) << '\n'
               << "Доли частиц по фракциям:\n"
               << "№\tНижняя граница фракции, мкм\tВерхняя граница фракции, мкм\tДоля частиц\n";
     for (size_t j = 0; j < dust.OutComposition.size(); ++j) {

@@ -27,6 +27,11 @@ using cli::UsageError;
 
 constexpr const char* kProgram = "shelterflow-cli";
 
+constexpr const char* kClassicHelp =
+    "the classic model, for comparison: the run's first boundary matrix kept while the cylinder "
+    "turns, the original impact and separation rules (the default keeps the boundary condition "
+    "and mends them)";
+
 /// The time label as the main window writes it.
 std::string ElapsedTimeText(Extended curTime) {
     return ElapsedTimeLabel(curTime, 6);
@@ -59,7 +64,7 @@ const char* const kBreakNames[kShelterBreakPointCount] = {
 struct RunOptions {
     std::string in, out, maxTime, dt, maxFree, breaks, hPrevious;
     std::vector<std::string> settings;
-    bool cylinder = false, literal = false, outGiven = false, json = false;
+    bool cylinder = false, literal = false, outGiven = false, json = false, classic = false;
     bool runOptionGiven = false;  ///< conc: an option that asks for a run before the dust
 };
 
@@ -109,7 +114,10 @@ void Configure(ShelterEngine& engine, const RunOptions& o) {
             engine.HPrevious = FieldValue(HPreviousField(), o.hPrevious, "--h-previous");
         return;
     }
+    // The dialog shows every value in its field, and the derived lengths too, and takes back
+    // what it shows.
     ShelterParameters p = ShelterParameters::From(engine);
+    p.RoundAsFields();
     p.AreaWithCylinder = p.AreaWithCylinder || o.cylinder;
     for (const std::string& s : o.settings) {
         const size_t eq = s.find('=');
@@ -125,6 +133,7 @@ void Configure(ShelterEngine& engine, const RunOptions& o) {
         p.HPrevious = FieldValue(HPreviousField(), o.hPrevious, "--h-previous");
     if (!o.breaks.empty()) p.Breaks = BreakMask(o.breaks);
     p.DeriveLengths();
+    p.RoundAsFields();
     const std::string refusal = p.Refusal();
     if (!refusal.empty()) throw UsageError(refusal);
     p.ApplyTo(engine);
@@ -201,6 +210,7 @@ std::string StateJson(const ShelterEngine& e) {
         attached += e.Vortexes[i].Gamma;
     for (int i = 0; i < e.FreeVortexCount; ++i)
         free += e.Vortexes[e.FixedVortexCount + i].Gamma;
+    const ShelterEngine::BoundaryCheck boundary = e.BoundaryResidual();
     std::vector<cli::JsonObject> breaks;
     for (const shelter::TBreakPoint& b : e.BreakPoints) {
         cli::JsonObject o;
@@ -222,6 +232,9 @@ std::string StateJson(const ShelterEngine& e) {
         .Add("CylinderAngle", e.CylinderAngle)
         .Add("AttachedCirculation", attached)
         .Add("FreeCirculation", free)
+        .Add("BoundaryResidual", boundary.Residual)
+        .Add("BoundaryConstant", boundary.Constant)
+        .Add("Model", e.ClassicModel ? "classic" : "sound")
         .Add("BreakPoints", breaks)
         .Text();
 }
@@ -232,6 +245,7 @@ int CommandRun(const RunOptions& o) {
     cli::StderrReporter reporter;
     engine.Reporter = &reporter;
     engine.LiteralPath = o.literal;
+    engine.ClassicModel = o.classic;
     ComputeField(engine, o);
     if (o.outGiven) engine.SaveVortexFile(o.out);
     if (o.json)
@@ -258,6 +272,7 @@ int CommandConc(RunOptions o, ConcOptions c) {
     cli::StderrReporter reporter;
     engine.Reporter = &reporter;
     engine.LiteralPath = o.literal;
+    engine.ClassicModel = o.classic;
     ApplyDustOptions(engine.Dust, c);  // refused before any work is done
     if (!c.records.empty()) cli::CheckOutputPlace("--records", c.records, {o.in});
     if (o.in.empty() || o.runOptionGiven) {
@@ -268,10 +283,11 @@ int CommandConc(RunOptions o, ConcOptions c) {
     return RunConcentrationCommand(engine, c);
 }
 
-int CommandInfo(const std::string& in, bool json) {
+int CommandInfo(const std::string& in, bool json, bool classic) {
     ShelterEngine engine;
     cli::StderrReporter reporter;
     engine.Reporter = &reporter;
+    engine.ClassicModel = classic;
     Prepare(engine, in);
     if (json) {
         std::cout << StateJson(engine) << '\n';
@@ -299,13 +315,14 @@ int CommandInfo(const std::string& in, bool json) {
 }
 
 int CommandFlowLine(const std::vector<std::string>& args, const std::string& in,
-                    const std::string& csv) {
+                    const std::string& csv, bool classic) {
     const double x = cli::ParseDouble(args[0]), y = cli::ParseDouble(args[1]),
                  step = cli::ParseDouble(args[2]), maxLen = cli::ParseDouble(args[3]);
     if (!csv.empty()) cli::CheckOutputPlace("--csv", csv, {in});
     ShelterEngine engine;
     cli::StderrReporter reporter;
     engine.Reporter = &reporter;
+    engine.ClassicModel = classic;
     Prepare(engine, in);
     try {
         engine.BuildFlowLine(x, y, step, maxLen);
@@ -316,10 +333,11 @@ int CommandFlowLine(const std::vector<std::string>& args, const std::string& in,
     return cli::kExitOk;
 }
 
-int CommandField(const cli::FieldOptions& o, const std::string& in) {
+int CommandField(const cli::FieldOptions& o, const std::string& in, bool classic) {
     ShelterEngine engine;
     cli::StderrReporter reporter;
     engine.Reporter = &reporter;
+    engine.ClassicModel = classic;
     Prepare(engine, in);
     return cli::FieldCommand(
         o, "Shelter flow at " + numtext::FormatFixed(engine.CurTime, 3, 6) + " s",
@@ -415,12 +433,15 @@ int main(int argc, char** argv) {
                        "distance the newest vortex must have gone before the next, m");
     cmdRun->add_flag("--literal", run.literal, "literal path: per-step elimination, one thread");
     cmdRun->add_flag("--json", run.json, "print the state after the run as one JSON object");
+    cmdRun->add_flag("--classic", run.classic, kClassicHelp);
 
     std::string infoIn;
     CLI::App* cmdInfo = app.add_subcommand("info", "counts, separation choices, time and angle");
     cmdInfo->add_option("--in", infoIn, "vortex file");
     bool infoJson = false;
     cmdInfo->add_flag("--json", infoJson, "print the state as one JSON object");
+    bool infoClassic = false;
+    cmdInfo->add_flag("--classic", infoClassic, kClassicHelp);
 
     std::vector<std::string> lineArgs;
     std::string lineIn;
@@ -430,6 +451,8 @@ int main(int argc, char** argv) {
     std::string lineCsv;
     cmdLine->add_option("--csv", lineCsv,
                         "write the line as a table (line,point,x,y) to this file");
+    bool lineClassic = false;
+    cmdLine->add_flag("--classic", lineClassic, kClassicHelp);
 
     RunOptions concRun;
     ConcOptions conc;
@@ -459,6 +482,7 @@ int main(int argc, char** argv) {
         "most steps after the last release (default " + std::to_string(kDefaultDrainLimit) + ")");
     cmdConc->add_option("--records", conc.records, "CSV file: one row per particle");
     cmdConc->add_flag("--json", conc.json, "print the results as one JSON object");
+    cmdConc->add_flag("--classic", concRun.classic, kClassicHelp);
 
     cli::FieldOptions field;
     std::string fieldIn;
@@ -469,6 +493,8 @@ int main(int argc, char** argv) {
     cmdField->add_option("--step", field.step, "nodes this far apart, m, instead of --grid");
     cmdField->add_option("--csv", field.csv, "CSV file (x,y,u,v,speed,inside; default: stdout)");
     cmdField->add_option("--vtk", field.vtk, "legacy VTK structured-points file");
+    bool fieldClassic = false;
+    cmdField->add_flag("--classic", fieldClassic, kClassicHelp);
 
 #ifdef SHELTERFLOW_CLI_RENDER
     RenderOptions render;
@@ -507,10 +533,10 @@ int main(int argc, char** argv) {
     cli::InstallInterruptHandler();
     return cli::RunCommand(kProgram, [&] {
         if (*cmdRun) return CommandRun(run);
-        if (*cmdInfo) return CommandInfo(infoIn, infoJson);
-        if (*cmdLine) return CommandFlowLine(lineArgs, lineIn, lineCsv);
+        if (*cmdInfo) return CommandInfo(infoIn, infoJson, infoClassic);
+        if (*cmdLine) return CommandFlowLine(lineArgs, lineIn, lineCsv, lineClassic);
         if (*cmdConc) return CommandConc(concRun, conc);
-        if (*cmdField) return CommandField(field, fieldIn);
+        if (*cmdField) return CommandField(field, fieldIn, fieldClassic);
 #ifdef SHELTERFLOW_CLI_RENDER
         if (*cmdRender) return CommandRender(render, argv[0]);
 #endif

@@ -20,6 +20,9 @@ const char* const kGeneratorMessage = "Ошибка в параметрах ге
 /// Particles are released this far from C along CD, beyond the band H/2 of the wall.
 constexpr Extended kReleaseClearance = 0.0001L;
 
+/// Most sub-steps a particle step may be split into: beyond, a run would not end in any time.
+constexpr int64_t kMaxSubSteps = 100000;
+
 /// Ends the run's use of the moving vortices however the run ends.
 class VortexStepsScope {
   public:
@@ -96,7 +99,19 @@ bool DustTransport::RunConcentration(DustCarrier& air, int32_t NumParticle, int3
         return refuse("Шаг по времени для частиц не может быть вычислен: " +
                       std::string("проверьте характеристики пыли"));
 
+    // Steps beyond the drag relaxation's stability bound are split; a split so fine that the run
+    // could not end is refused.
+    const int64_t subSteps = SubStepsFor(tau);
+    if (subSteps > kMaxSubSteps)
+        return refuse(
+            "Шаг по времени для частиц слишком велик для самых мелких частиц: "
+            "понадобилось бы " +
+            std::to_string(subSteps) +
+            " подшагов на шаг;\nувеличьте входную концентрацию или уменьшите число "
+            "частиц");
+
     ClearFaults();
+    SubSteps = subSteps;
     ParticleDt = tau;
     InjectionSpan = span;
     InflowSpeed = inflow;
@@ -108,6 +123,7 @@ bool DustTransport::RunConcentration(DustCarrier& air, int32_t NumParticle, int3
 
     OutCounts.assign(L, 0);
     OutMass = 0;
+    EscapedCount = 0;
     InjectedMass = 0;
     ParticleSteps = 0;
     DrainLimitReached = false;

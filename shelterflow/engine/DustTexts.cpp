@@ -21,3 +21,11 @@ std::vector<std::string> CompositionRowTexts(int row, const TFraction& fraction)
 }
 
 }  // namespace shelter
+
+namespace shelter {
+
+std::string EscapedCountText(int64_t count) {
+    return "Частиц выпало через приточные отверстия: " + std::to_string(count);
+}
+
+}  // namespace shelter

@@ -2,6 +2,7 @@
 /// Texts of the concentration run and its results, shared by the window and the command-line
 /// tool.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,12 @@ std::string ConcentrationText(Extended concentration);
 /// The cells of one composition row of the result window: number, lower and upper bound in
 /// micrometres, share.
 std::vector<std::string> CompositionRowTexts(int row, const TFraction& fraction);
+
+}  // namespace shelter
+
+namespace shelter {
+
+/// "Частиц выпало через приточные отверстия: 3": dust that left where air comes in.
+std::string EscapedCountText(int64_t count);
 
 }  // namespace shelter

@@ -84,10 +84,17 @@ void DustTransport::BounceParticle(int32_t I, const TParticle& Old, Extended Phi
     Extended u = w.X, v = w.Y;
     const Extended k = Properties.KoefK, f = Properties.KoefF;
     const Extended a = (k + 1) * f * v;
-    if (std::fabs(a) < kZeroTolerance)
-        u = u * 5 / 7;  // rolling without sliding keeps 5/7 of the tangential speed
-    else
-        u = u + a * std::min<Extended>(1, -2 * u / (7 * a));
+    if (ClassicImpact) {
+        if (std::fabs(a) < kZeroTolerance)
+            u = u * 5 / 7;
+        else
+            u = u + a * std::min<Extended>(1, -2 * u / (7 * a));
+    } else {
+        // The friction impulse (k + 1) f v opposes the sliding until the sphere rolls, which it
+        // does once 2/7 of its tangential speed is gone; without friction nothing is lost.
+        const Extended sign = (u > 0) - (u < 0);
+        u = u - sign * std::min<Extended>(std::fabs(a), 2 * std::fabs(u) / 7);
+    }
     v = -k * v;
     Rotate(TRealPoint{u, v}, Particles[I].V, static_cast<double>(Phi));
 }
@@ -108,8 +115,23 @@ bool DustTransport::AddParticle(const TParticle& p, int32_t moment) {
     return true;
 }
 
+Extended DustTransport::StableStepBound() const {
+    const TDustProperties& d = Properties;
+    Extended finest = 0;
+    for (const TFraction& f : d.Fractions)
+        if (finest == 0 || f.Lower < finest) finest = f.Lower;
+    return d.ParticleDensity * finest * finest / (18 * d.Mu * d.Hi);
+}
+
+int64_t DustTransport::SubStepsFor(Extended tau) const {
+    const Extended bound = StableStepBound();
+    if (!(tau > bound)) return 1;
+    const Extended n = std::ceil(tau / bound);
+    return n < static_cast<Extended>(INT64_MAX) ? static_cast<int64_t>(n) : INT64_MAX;
+}
+
 ParticleFate DustTransport::MoveParticle(const ParticleSurroundings& world, int32_t i, Velocity air,
-                                         int32_t& where) {
+                                         double tau, int32_t& where) {
     TParticle& p = Particles[i];
     const Extended rho = Properties.ParticleDensity;
     const Extended D = p.D;
@@ -119,7 +141,7 @@ ParticleFate DustTransport::MoveParticle(const ParticleSurroundings& world, int3
     Y = {p.V.X, p.P.X, p.V.Y, p.P.Y};
     // The integrator's time plays no part in the motion.
     Extended T = 0;
-    RungeKuttaStepWith(rkWork_, T, Y, motion, static_cast<double>(ParticleDt), 4);
+    RungeKuttaStepWith(rkWork_, T, Y, motion, tau, 4);
     const TParticle Old = p;
     p.P = {Y[1], Y[3]};
     p.V = {Y[0], Y[2]};
@@ -214,6 +236,19 @@ ParticleFate DustTransport::MoveParticle(const ParticleSurroundings& world, int3
         }
     }
 
+    // Out of the shelter's rectangle: what fell through an opening where air comes in is gone
+    // (the walls and the suction openings have had their say above).
+    if (p.P.X < 0 || p.P.X > world.RoomWidth || p.P.Y < 0 || p.P.Y > world.RoomHeight) {
+        const Extended x = p.P.X;
+        if (p.P.Y < 0)
+            where = x > wall[EF].P2.X ? EF : x > wall[GH].P1.X ? FG : GH;
+        else if (p.P.Y > world.RoomHeight)
+            where = x < wall[AB].P2.X ? AB : x < wall[BC].P2.X ? BC : CD;
+        else
+            where = p.P.X < 0 ? HA : DE;
+        return ParticleFate::FellOut;
+    }
+
     // At rest in the air: dropped without being counted.
     if (std::fabs(Old.V.X) < kZeroTolerance && std::fabs(Old.V.Y) < kZeroTolerance &&
         std::fabs(p.V.X) < kZeroTolerance && std::fabs(p.V.Y) < kZeroTolerance)
@@ -223,6 +258,14 @@ ParticleFate DustTransport::MoveParticle(const ParticleSurroundings& world, int3
 
 void DustTransport::ParticleStep(const ParticleSurroundings& world) {
     ++ParticleSteps;
+    // The air is taken anew and the walls are met after every sub-step.
+    const int64_t n = std::max<int64_t>(SubSteps, 1);
+    const double tau = static_cast<double>(n == 1 ? ParticleDt : ParticleDt / n);
+    for (int64_t s = 0; s < n && ParticleCount > 0; ++s)
+        ParticleSubStep(world, tau);
+}
+
+void DustTransport::ParticleSubStep(const ParticleSurroundings& world, double tau) {
     if (ParticleCount == 0) return;
     const int32_t count = ParticleCount;
     const bool airFirst = !LiteralPath;
@@ -251,7 +294,8 @@ void DustTransport::ParticleStep(const ParticleSurroundings& world) {
     for (int32_t k = 0; k < count; ++k) {
         const Velocity air = airFirst ? airAtStart_[k] : world.AirAt(Particles[k].P);
         int32_t where = -1;
-        const ParticleFate fate = MoveParticle(world, k, air, where);
+        const ParticleFate fate = MoveParticle(world, k, air, tau, where);
+        if (fate == ParticleFate::FellOut) ++EscapedCount;
         if (fate == ParticleFate::InFlight) {
             if (kept != k) {
                 Particles[kept] = Particles[k];

@@ -50,6 +50,7 @@ enum class ParticleFate : uint8_t {
     DrawnOffCylinder,  ///< counted out through the cylinder's suction opening
     Settled,           ///< settled on the solid floor segment Where (4 EF, 5 FG, 6 GH)
     Rested,            ///< stopped moving in the air and was dropped, not counted
+    FellOut,  ///< left the shelter through an opening where air comes in (Where), not counted
 };
 
 /// One particle whose flight has ended, as the step tells its observer.
@@ -109,6 +110,23 @@ class DustTransport {
 
     std::vector<int32_t> OutCounts;  ///< particles counted out, per fraction
     Extended OutMass = 0;            ///< mass counted out, kg per metre of depth
+    /// Particles that fell out of the shelter through an opening where air comes in: gone, and
+    /// not part of the dust drawn off.
+    int64_t EscapedCount = 0;
+
+    /// The classic impact rule: the friction term's rolling limit as written for a particle that
+    /// approaches from the left, applied whatever its direction along the wall.
+    bool ClassicImpact = false;
+
+    /// Particle steps longer than this make the drag relaxation of the finest particle of the
+    /// composition unstable: RK4 on dv/dt = -v/tp is stable only for steps below 2.785 tp, and
+    /// tp of the finest lower bound is taken as the bound, a margin of that factor.
+    Extended StableStepBound() const;
+    /// How many equal sub-steps a particle step of tau is taken in: 1 within the bound, else
+    /// the least count that brings each within it.
+    int64_t SubStepsFor(Extended tau) const;
+    /// Sub-steps of every particle step of the present run.
+    int64_t SubSteps = 1;
 
     /// Literal path: each particle's air velocity computed in turn as it is moved, on one thread.
     /// Otherwise all of them first, in parallel; the results are the same bit for bit.
@@ -128,7 +146,9 @@ class DustTransport {
     /// diameter (the last fraction when there is none). Does not remove it.
     void CountOutParticle(int32_t I);
     /// The velocity of particle I after an impact on a wall at angle Phi to the x axis, from the
-    /// velocity Old.V it had before the step: friction along the wall, restitution across it.
+    /// velocity Old.V it had before the step: restitution across the wall, and along it Coulomb
+    /// friction that slows the particle until it rolls (5/7 of its tangential speed), the same
+    /// for either direction along the wall.
     void BounceParticle(int32_t I, const TParticle& Old, Extended Phi);
 
     /// Appends a particle released at the given injection moment; false when no room could be
@@ -173,7 +193,9 @@ class DustTransport {
     /// Moves particle i one step with the given air velocity and applies the boundary; returns
     /// how its flight ends (InFlight when it goes on).
     ParticleFate MoveParticle(const ParticleSurroundings& world, int32_t i, Velocity air,
-                              int32_t& where);
+                              double tau, int32_t& where);
+    /// One sub-step of tau for every particle in flight.
+    void ParticleSubStep(const ParticleSurroundings& world, double tau);
     TRKWork rkWork_;
     TRealArray state_;
     std::vector<TRealPoint> startPositions_;

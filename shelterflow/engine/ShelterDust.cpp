@@ -80,6 +80,7 @@ bool ShelterEngine::RunConcentration(int32_t NumParticle, int32_t NumIteration, 
             ReleaseRunStorage();
         });
     Dust.LiteralPath = LiteralPath;
+    Dust.ClassicImpact = ClassicModel;
     Dust.Threads = Threads();
     const bool started =
         Dust.RunConcentration(carrier, NumParticle, NumIteration, MoveVortexes, Reporter, observer);

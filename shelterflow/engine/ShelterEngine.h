@@ -108,6 +108,18 @@ class ShelterEngine {
     /// loops over moved points run in parallel.
     bool LiteralPath = false;
 
+    // --- Which model is computed ---
+    /// The classic model, kept for comparison with results computed that way: the boundary
+    /// matrix of the run's start stays in use while the cylinder turns (so the turned cylinder's
+    /// boundary condition no longer holds), a loaded cylinder structure keeps its stored
+    /// circulations beside freshly solved source densities, a segment with a single vortex is
+    /// searched downwards into the next segment, the separation records follow removals by
+    /// sequential decrements of their pre-pass indices, the cylinder's angle wraps at +pi only,
+    /// a loaded structure knows no newest shed vortex, and an impact always takes the friction
+    /// term's rolling limit as written for approach from the left. The sound model (the default)
+    /// keeps the boundary condition at every step and mends the rest.
+    bool ClassicModel = false;
+
     // --- Collaborators (not owned; may be null) ---
     RunObserver* Observer = nullptr;
     MessageReporter* Reporter = nullptr;
@@ -147,6 +159,16 @@ class ShelterEngine {
     void MoveFreeVortexes();
     void DoTimeStep(int32_t& FreeCount, int MaxFree);
     void RotateCylinder();
+
+    /// How well the state as it stands keeps the boundary condition, m/s: with the influences the
+    /// boundary system is built from (plain kernels), the normal velocity minus the prescribed
+    /// speed at every calculation point. The system adds one free constant to all of them; the
+    /// residual is the largest departure from the constant that fits them best.
+    struct BoundaryCheck {
+        Extended Residual = 0;  ///< max |normal velocity - prescribed - Constant|
+        Extended Constant = 0;  ///< the common offset, (max + min) / 2
+    };
+    BoundaryCheck BoundaryResidual() const;
 
     // --- Velocity of the whole flow ---
     /// Component along D at P of all vortices and, with the cylinder, its elements and rotation.
@@ -223,6 +245,8 @@ class ShelterEngine {
     int Threads() const;
     bool InOpening(TRealPoint d) const;
     void ComputeFreeVelocities();
+    /// The classic model's bookkeeping of the separation records after a convection pass.
+    void FollowRemovalsClassically();
 
     /// Ends the command when a floating-point fault was raised since the last check, putting back
     /// the state from before the step.

@@ -15,7 +15,9 @@ void ShelterEngine::BuildFlowLine(double X, double Y, double Step, double MaxLen
     TRealPoint P{X, Y};
     line.push_back(P);
     if (sink) sink->MoveTo(P);
-    double length = 0;
+    // Held in extended precision: in doubles ten steps of 0.1 add up to just below 1 and
+    // the line would take an eleventh.
+    Extended length = 0;
     bool hit = false;
     while (length <= MaxLen && !hit) {
         const shelter::Velocity vel = VelocityXYAt(P);
@@ -34,7 +36,7 @@ void ShelterEngine::BuildFlowLine(double X, double Y, double Step, double MaxLen
                 break;
             }
         }
-        length = static_cast<double>(static_cast<Extended>(length) + Step);
+        length = length + Step;
         if (sink) sink->LineTo(P);
         line.push_back(P);
     }

@@ -54,6 +54,16 @@ void ShelterParameters::DeriveLengths() {
         Length[kEF] = RoomWidth - (Length[kGH] + Length[kFG]);
 }
 
+void ShelterParameters::RoundAsFields() {
+    // The fields hold doubles and show them with 15 significant digits at most.
+    constexpr int kFieldDigits = 15;
+    for (const ShelterParameterField& f : ShelterParameterFields()) {
+        Extended& value = f.Value(*this);
+        value = numtext::ReadReal(numtext::FormatFixed(static_cast<double>(value),
+                                                       kShelterParameterDecimals, kFieldDigits));
+    }
+}
+
 std::string ShelterParameters::CheckGeometry() const {
     if (!(H > 0)) return "Расстояние между присоед. вихрями должно быть положительным";
     if (!(HPrevious > 0))

@@ -34,6 +34,10 @@ struct ShelterParameters {
     /// of the two others when it leaves something, and keep their value otherwise.
     void DeriveLengths();
 
+    /// Every numeric value as the dialog's fields show it and give it back: rounded to their
+    /// decimals through the text the field shows.
+    void RoundAsFields();
+
     /// The dialog's geometry checks in its order: "" when they pass, else the failure's text.
     /// Beyond the dialog, a cylinder must have an opening wider than 0 and at most its diameter,
     /// and a spacing of at most its diameter: the geometry build needs both arcsines.

@@ -317,8 +317,9 @@ void ShelterEngine::SolveSystem() {
 int ShelterEngine::FindBreakIndex(int RangeFrom, int RangeTo, TRealPoint Tangent) {
     // A segment with a single vortex has nothing to search: it sheds from that vortex (a search
     // from the next segment's first point would shed from another segment, or beyond the last
-    // attached vortex for HA).
-    if (RangeFrom > RangeTo) return RangeTo;
+    // attached vortex for HA). The classic model searches downwards from RangeFrom all the same.
+    if (RangeFrom > RangeTo && !ClassicModel) return RangeTo;
+    const int step = RangeTo < RangeFrom ? -1 : 1;
     auto along = [&](int g) {
         const TRealPoint P = CalcPoints[g].P;
         if (!LiteralPath && IsUnit(Tangent, kUnitX)) return VelocityXYAt(P).U;
@@ -329,8 +330,8 @@ int ShelterEngine::FindBreakIndex(int RangeFrom, int RangeTo, TRealPoint Tangent
     const int s0 = SignOf(along(RangeFrom));
     int g = RangeFrom;
     while (g != RangeTo && SignOf(along(g)) == s0)
-        ++g;
-    return g == RangeFrom ? g : g - 1;
+        g += step;
+    return g == RangeFrom ? g : g - step;
 }
 
 bool ShelterEngine::InOpening(TRealPoint d) const {
@@ -435,10 +436,31 @@ void ShelterEngine::MoveFreeVortexes() {
             newIndex[k] = F + survivors;
             NewVortexes[survivors++] = {moveTarget_[k], Vortexes[F + k].Gamma};
         }
-    for (shelter::TBreakPoint& b : BreakPoints)
-        if (b.LastShed >= F && b.LastShed < F + M) b.LastShed = newIndex[b.LastShed - F];
+    if (ClassicModel)
+        FollowRemovalsClassically();
+    else
+        for (shelter::TBreakPoint& b : BreakPoints)
+            if (b.LastShed >= F && b.LastShed < F + M) b.LastShed = newIndex[b.LastShed - F];
     FreeVortexCount = survivors;
     std::copy_n(NewVortexes.begin(), survivors, Vortexes.begin() + F);
+}
+
+void ShelterEngine::FollowRemovalsClassically() {
+    // Every removal, in the order of the vortices, compares its index before the pass with the
+    // records as earlier removals of the same pass have already decremented them: after two
+    // removals a record can be forgotten while its vortex lives, or keep an index that now names
+    // another vortex.
+    const int F = FixedVortexCount;
+    for (int k = 0; k < static_cast<int>(moveRemoved_.size()); ++k) {
+        if (!moveRemoved_[k]) continue;
+        const int i = F + k;
+        for (shelter::TBreakPoint& b : BreakPoints) {
+            if (b.LastShed > i)
+                b.LastShed -= 1;
+            else if (b.LastShed == i)
+                b.LastShed = -2;
+        }
+    }
 }
 
 void ShelterEngine::DoTimeStep(int32_t& FreeCount, int MaxFree) {
@@ -471,9 +493,24 @@ void ShelterEngine::RotateCylinder() {
     CylinderAngle = CylinderAngle + dphi;
     // The angle stays in [-pi, pi] both ways, so that the opening's angles stay comparable with
     // the polar angles of points (a clockwise cylinder would otherwise lose its opening once
-    // turned past -pi - alpha).
+    // turned past -pi - alpha). The classic model wraps at +pi only.
     if (CylinderAngle > kPi) CylinderAngle = CylinderAngle - kTwoPi;
-    if (CylinderAngle < -kPi) CylinderAngle = CylinderAngle + kTwoPi;
+    if (CylinderAngle < -kPi && !ClassicModel) CylinderAngle = CylinderAngle + kTwoPi;
+    if (!ClassicModel) {
+        // The cylinder is placed at its new angle as a loaded structure has it, and the boundary
+        // system is built for where its elements and calculation points now are, so that the
+        // field after the step keeps the normal speeds on the turned surface too.
+        if (dphi == 0) return;
+        BuildCylinder(CountElements());
+        if (!running_) return;
+        SysSize = FixedVortexCount + EdgeElementCount + 1;
+        SysSolution.resize(SysSize);
+        FillSysMatr();
+        FillRightSide();
+        SolveSystem();
+        return;
+    }
+    // The classic model turns everything by the step's angle and keeps the run's first matrix.
     const TRealPoint C{CylinderX, CylinderY};
     const double phi = static_cast<double>(dphi);
     auto turn = [&](TRealPoint& p) {
@@ -499,4 +536,31 @@ void ShelterEngine::RotateCylinder() {
         turn(InnerRibs[k].P1);
         turn(InnerRibs[k].P2);
     }
+}
+
+ShelterEngine::BoundaryCheck ShelterEngine::BoundaryResidual() const {
+    const int F = FixedVortexCount, E = EdgeElementCount, n = F + E;
+    if (n > CalcPointCount) return {};
+    const shelter::CylinderField cylinder = CylinderNow();
+    const std::span<const shelter::TVortex> all = AllVortexes();
+    std::vector<Extended> residual(CalcPointCount);
+    ParallelFor(CalcPointCount, Threads(), [&](int i) {
+        const shelter::TCalcPoint& c = CalcPoints[i];
+        Extended vn = 0;
+        for (const shelter::TVortex& v : all)
+            vn = vn + VortexInfluence(c.P, v.P, c.N) * v.Gamma;
+        if (AreaWithCylinder) {
+            for (int k = 0; k < E; ++k)
+                vn = vn + shelter::EdgeElementInfluence(c.P, EdgeElements[k].P1, EdgeElements[k].P2,
+                                                        c.N) *
+                              EdgeElements[k].Sigma;
+            vn = vn + shelter::CylinderInfluence(cylinder, c.P, c.N);
+        }
+        residual[i] = vn - c.Vn;
+    });
+    // The system adds one free constant to every equation (what the discrete walls let through
+    // beyond the openings' balance); the residual is taken about the constant that fits best.
+    if (residual.empty()) return {};
+    const auto [low, high] = std::minmax_element(residual.begin(), residual.end());
+    return {(*high - *low) / 2, (*high + *low) / 2};
 }

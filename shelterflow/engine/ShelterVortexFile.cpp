@@ -167,6 +167,7 @@ void ShelterEngine::LoadVortexBytes(std::span<const uint8_t> bytes) {
     ShelterEngine loaded;
     loaded.HPrevious = HPrevious;
     loaded.LiteralPath = LiteralPath;
+    loaded.ClassicModel = ClassicModel;
     loaded.H = f.Real("H");
     loaded.RoomHeight = f.Real("RoomHeight");
     loaded.RoomWidth = f.Real("RoomWidth");
@@ -210,8 +211,12 @@ void ShelterEngine::LoadVortexBytes(std::span<const uint8_t> bytes) {
     const std::string refusal = params.Refusal();
     if (!refusal.empty()) Refuse("параметры укрытия недопустимы: " + refusal);
     if (!LaidOutAsConfigured(loaded)) Refuse("отрезки границы не образуют укрытие");
-    if (!(std::fabs(loaded.CylinderAngle) <= kTwoPi / 2))
-        Refuse("угол поворота цилиндра CylinderAngle вне пределов −π … π");
+    // A clockwise run of the classic model turns the angle below -pi without bound; the sound
+    // model keeps it in -pi … pi and takes any other angle as the same direction.
+    if (!std::isfinite(loaded.CylinderAngle))
+        Refuse("угол поворота цилиндра CylinderAngle не является числом");
+    if (!ClassicModel && std::fabs(loaded.CylinderAngle) > kTwoPi / 2)
+        loaded.CylinderAngle = std::remainder(loaded.CylinderAngle, kTwoPi);
     // A time that a run from zero reached with this step.
     if (!(loaded.Dt > 0) || loaded.Dt > kLatestTime) Refuse("шаг по времени Dt вне пределов");
     if (!(loaded.CurTime >= 0) || loaded.CurTime > kLatestTime ||
@@ -248,11 +253,12 @@ void ShelterEngine::LoadVortexBytes(std::span<const uint8_t> bytes) {
         loaded.Vortexes[i] = v;
     }
     loaded.FreeVortexCount = M;
-    loaded.FindNewestShed();
+    if (!ClassicModel) loaded.FindNewestShed();
 
     // The cylinder's source densities are not in the file: they are solved for the loaded
-    // structure, so that the field near the cylinder is the loaded one's. The stored circulations
-    // of the attached vortices stay, so that saving again gives the same bytes.
+    // structure. The sound model takes the circulations of that solve too, so that the field
+    // keeps the boundary condition; a file it wrote holds these very circulations, so saving
+    // again gives the same bytes. The classic model puts the stored circulations back.
     if (loaded.AreaWithCylinder) {
         loaded.Reporter = Reporter;
         std::vector<Extended> stored(N);
@@ -270,8 +276,9 @@ void ShelterEngine::LoadVortexBytes(std::span<const uint8_t> bytes) {
             ClearFaults();
             Refuse("система уравнений для загруженной структуры не решается");
         }
-        for (int i = 0; i < N; ++i)
-            loaded.Vortexes[i].Gamma = stored[i];
+        if (ClassicModel)
+            for (int i = 0; i < N; ++i)
+                loaded.Vortexes[i].Gamma = stored[i];
     }
 
     // Take the loaded state over as a whole.
