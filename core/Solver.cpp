@@ -59,7 +59,7 @@ bool SolveGauss(TRealMatr& A, int N, TRealArray& X, MessageReporter* onZeroPivot
     return true;
 }
 
-bool GaussFactorization::Factor(const TRealMatr& A, int N, int threads) {
+void GaussFactorization::Load(const TRealMatr& A, int N) {
     n_ = N;
     const auto n = static_cast<size_t>(N);
     lu_.resize(n * n);
@@ -68,21 +68,46 @@ bool GaussFactorization::Factor(const TRealMatr& A, int N, int threads) {
     for (size_t i = 0; i < n; ++i)
         for (size_t j = 0; j < n; ++j)
             lu_[i * n + j] = A[i][j];
+    stageSteps_ = -1;
+    reused_ = false;
+}
 
+bool GaussFactorization::Factor(const TRealMatr& A, int N, int threads, int stageSteps) {
+    Load(A, N);
+    return Eliminate(0, threads, stageSteps > 0 && stageSteps < N ? stageSteps : -1);
+}
+
+bool GaussFactorization::Eliminate(int from, int threads, int stageAt) {
+    const int N = n_;
+    const auto n = static_cast<size_t>(N);
+    if (stageAt >= from) {
+        origin_.resize(n);
+        for (int i = 0; i < N; ++i)
+            origin_[i] = i;
+    }
     // Rows are exchanged whole, multipliers included, so that after the elimination row i of
     // lu_ holds what row i of SolveGauss's matrix holds, with the multiplier of step K kept in
     // column K instead of the (unused) reduced value there.
     auto at = [this, n](int i, int j) -> Extended { return lu_[i * n + j]; };
-    for (int K = 0; K < N; ++K) {
+    for (int K = from; K < N; ++K) {
+        if (K == stageAt) {
+            stage_ = lu_;
+            stageOrigin_ = origin_;
+            stageSteps_ = K;
+        }
         int Row;
         if (!FindPivot(K, N, at, Row)) {
             ok_ = false;
             zeroPivotColumn_ = K;
+            stageSteps_ = -1;
             return false;
         }
         pivotRow_[K] = Row;
         Extended* pivot = &lu_[K * n];
-        if (Row != K) std::swap_ranges(pivot, pivot + n, &lu_[Row * n]);
+        if (Row != K) {
+            std::swap_ranges(pivot, pivot + n, &lu_[Row * n]);
+            if (stageAt >= from) std::swap(origin_[K], origin_[Row]);
+        }
         // The rows below the pivot are reduced independently of each other.
         const int below = N - K - 1;
         const int64_t work = int64_t{below} * (N - K);
@@ -96,12 +121,91 @@ bool GaussFactorization::Factor(const TRealMatr& A, int N, int threads) {
     }
     ok_ = true;
     zeroPivotColumn_ = -1;
-    // The solves read the factors many times: as split doubles when they all split exactly.
-    luSplit_.resize(n * n);
-    split_ = true;
-    for (size_t k = 0; split_ && k < n * n; ++k)
-        split_ = luSplit_[k].Split(lu_[k]);
+    SplitFactors();
     return true;
+}
+
+void GaussFactorization::SplitFactors() {
+    // The solves read the factors many times: as split doubles when they all split exactly.
+    const size_t count = lu_.size();
+    luSplit_.resize(count);
+    split_ = true;
+    for (size_t k = 0; split_ && k < count; ++k)
+        split_ = luSplit_[k].Split(lu_[k]);
+}
+
+bool GaussFactorization::StageServes(int N, int S, const std::vector<uint8_t>& changed) const {
+    if (S <= 0 || stageSteps_ != S || n_ != N || static_cast<int>(changed.size()) != N)
+        return false;
+    // A changed row that served as a pivot before the stage would have moved.
+    for (int i = 0; i < N; ++i)
+        if (changed[i] && (i < S || stageOrigin_[i] != i)) return false;
+    return true;
+}
+
+bool GaussFactorization::Refactor(const TRealMatr& A, int N, int S,
+                                  const std::vector<uint8_t>& changed, int threads) {
+    if (!StageServes(N, S, changed)) return Factor(A, N, threads, S);
+
+    const auto n = static_cast<size_t>(N);
+    // The steady rows keep their multipliers and reduced steady columns from the stage; their
+    // moving columns and the changed rows start from A.
+    for (int p = 0; p < N; ++p) {
+        const int r = stageOrigin_[p];
+        Extended* row = &lu_[p * n];
+        const Extended* kept = &stage_[p * n];
+        const TRealArray& fresh = A[r];
+        if (changed[r]) {
+            for (int j = 0; j < N; ++j)
+                row[j] = fresh[j];
+        } else {
+            for (int j = 0; j < S; ++j)
+                row[j] = kept[j];
+            for (int j = S; j < N; ++j)
+                row[j] = fresh[j];
+        }
+    }
+    // Each moving column of the steady rows meets the first S steps as the full elimination
+    // would have it: the steady rows above it, in order, each already final in that column.
+    const int moving = N - S;
+    ParallelFor(moving, threads, [&](int c) {
+        const int j = S + c;
+        for (int p = 1; p < N; ++p) {
+            if (changed[stageOrigin_[p]]) continue;
+            const Extended* row = &lu_[p * n];
+            Extended v = row[j];
+            const int steps = std::min(p, S);
+            for (int K = 0; K < steps; ++K)
+                v = row[K] * lu_[K * n + j] + v;
+            lu_[p * n + j] = v;
+        }
+    });
+    // Each changed row meets the first S steps on its own; it must not have become a pivot.
+    std::vector<uint8_t> pivotLost(N, 0);
+    ParallelFor(N, threads, [&](int p) {
+        if (!changed[p]) return;
+        Extended* row = &lu_[p * n];
+        for (int K = 0; K < S; ++K) {
+            const Extended* pivot = &lu_[K * n];
+            const Extended v = std::fabs(row[K]), best = std::fabs(pivot[K]);
+            if (v > best || (v == best && p < pivotRow_[K])) {
+                pivotLost[p] = 1;
+                return;
+            }
+            const Extended f = -row[K] / pivot[K];
+            for (int j = K + 1; j < N; ++j)
+                row[j] = f * pivot[j] + row[j];
+            row[K] = f;
+        }
+    });
+    for (uint8_t lost : pivotLost)
+        if (lost) return Factor(A, N, threads, S);
+    reused_ = true;
+    // The rest of the elimination as usual; the stage stays as it was.
+    const int keptStage = stageSteps_;
+    const bool done = Eliminate(S, threads, -1);
+    if (done) stageSteps_ = keptStage;
+    return done;
 }
 
 bool GaussFactorization::Solve(const TRealArray& B, TRealArray& X) const {

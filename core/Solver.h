@@ -23,11 +23,25 @@ class GaussFactorization {
     /// changed). Returns false when SolveGauss would meet a zero pivot; the column is then
     /// ZeroPivotColumn(). The rows of each step may be reduced on up to `threads` threads; the
     /// result is the same for any number.
-    bool Factor(const TRealMatr& A, int N, int threads = 1);
+    /// With stageSteps > 0 the elimination before that step is kept for Refactor.
+    bool Factor(const TRealMatr& A, int N, int threads = 1, int stageSteps = 0);
 
     /// Solves for the right-hand side B[0..N-1] into X[0..N-1]. When the factorization failed,
     /// returns false and leaves X untouched, as SolveGauss does.
     bool Solve(const TRealArray& B, TRealArray& X) const;
+
+    /// Factors A exactly as Factor does, bit for bit, reusing what the last call found out where
+    /// A differs from the matrix of that call only in the rows marked in `changedRows` (all of
+    /// them at index `steadyColumns` or beyond) and in the columns from `steadyColumns` on: a
+    /// system whose moving part (a turning body) has its own equations and unknowns at the end.
+    /// As long as the first `steadyColumns` elimination steps pick the same pivots, the steady
+    /// rows' multipliers are kept and only the moving columns and the changed rows are reduced
+    /// anew; otherwise it factors in full, as Factor does, keeping the stage for the next call.
+    /// Reused() tells which it did. The steady part must be what the last Factor or Refactor
+    /// saw: after any other change, Factor with stageSteps first.
+    bool Refactor(const TRealMatr& A, int N, int steadyColumns,
+                  const std::vector<uint8_t>& changedRows, int threads = 1);
+    bool Reused() const { return reused_; }
 
     bool Ok() const { return ok_; }
     /// Bytes held by the factors and the work arrays; 0 for a default-made factorization.
@@ -40,6 +54,13 @@ class GaussFactorization {
     int ZeroPivotColumn() const { return zeroPivotColumn_; }
 
   private:
+    void Load(const TRealMatr& A, int N);
+    /// The elimination steps K = from .. N-1 on lu_, as Factor makes them. When stageAt is in
+    /// from .. N-1, the state before step stageAt is kept as the stage of later Refactor calls.
+    bool Eliminate(int from, int threads, int stageAt);
+    void SplitFactors();
+    /// The stage fits a Refactor with these steady columns and changed rows.
+    bool StageServes(int N, int steadyColumns, const std::vector<uint8_t>& changedRows) const;
     void Forward(Extended* b) const;
     void ForwardSplit(Extended* b) const;
     void Back(const Extended* b, TRealArray& X) const;
@@ -53,4 +74,12 @@ class GaussFactorization {
     bool split_ = false;
     mutable TRealArray work_;                     // the right-hand side being reduced
     mutable std::vector<SplitCoordinate> workX_;  // the solution so far, split
+
+    // What Refactor reuses: the elimination before step stageSteps_, and which original row
+    // stood at each place then.
+    int stageSteps_ = -1;
+    std::vector<Extended> stage_;
+    std::vector<int> stageOrigin_;
+    std::vector<int> origin_;  // during an elimination: the original row at each place
+    bool reused_ = false;
 };

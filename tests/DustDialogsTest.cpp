@@ -326,6 +326,8 @@ void ShelterDialogsTest::resultWindowShowsLatestResults() {
     window.show();
     QCOMPARE(label("lbOutputConcentration"), QString("0,0000123450 кг/м3"));
     QCOMPARE(label("lbRealInputConcentration"), QString("0,0000298765 кг/м3"));
+    QCOMPARE(label("lbEscaped"), QString("Частиц выпало через приточные отверстия: 0"));
+    QVERIFY(!Child<QLabel>(window, "lbInFlight")->isVisible());
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(TableRow(table, 0), (QStringList{"1", "30,0", "50,0", "0,250"}));
     QCOMPARE(TableRow(table, 1), (QStringList{"2", "50,0", "70,0", "0,750"}));
@@ -338,7 +340,15 @@ void ShelterDialogsTest::resultWindowShowsLatestResults() {
     dust.OutConcentration = 0;
     dust.InConcentration = 3e-5L;
     dust.OutComposition = {{1e-5L, 2e-5L, 0}, {2e-5L, 3e-5L, 0.5L}, {3e-5L, 1.5e-4L, 0.5L}};
+    dust.EscapedCount = 14;
+    dust.DrainLimitReached = true;
+    dust.DrainLimit = 20000;
+    QVERIFY(dust.AddParticle({{0.5L, 0.3L}, 4e-5L, {0, 0}}, 1));
     window.show();
+    QCOMPARE(label("lbEscaped"), QString("Частиц выпало через приточные отверстия: 14"));
+    QVERIFY(Child<QLabel>(window, "lbInFlight")->isVisible());
+    QCOMPARE(label("lbInFlight"),
+             QString("Частиц осталось в полете: 1 (расчет окончен после 20000 шагов)"));
     QCOMPARE(label("lbOutputConcentration"), QString("0,0000000000 кг/м3"));
     QCOMPARE(label("lbRealInputConcentration"), QString("0,0000300000 кг/м3"));
     QCOMPARE(table->rowCount(), 3);

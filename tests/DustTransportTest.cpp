@@ -293,3 +293,67 @@ TEST(ParticleStep, AirFirstInParallelEqualsOneParticleAtATime) {
     EXPECT_EQ(literal.dust.OutCounts, fast.dust.OutCounts);
     EXPECT_TRUE(SameBits(literal.dust.OutMass, fast.dust.OutMass));
 }
+
+TEST(ParticleStep, SettlingInStillAirAtTheStokesSpeedWhateverTheStep) {
+    // Particle steps of fifty relaxation times, far beyond RK4's stability bound of 2.785: split
+    // into stable sub-steps the particle settles at the Stokes speed g tp; taken whole, the drag
+    // relaxation explodes.
+    struct Case {
+        Extended diameter, density, shape;
+    };
+    const Case cases[] = {{10e-6L, 3500, 1}, {20e-6L, 2600, 1.5L}, {5e-6L, 1000, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << double(c.diameter) << " m, " << double(c.density)
+                                        << " kg/m3, shape " << double(c.shape));
+        for (bool split : {true, false}) {
+            ShelterFixture f;
+            f.dust.Properties.ParticleDensity = c.density;
+            f.dust.Properties.Hi = c.shape;
+            f.dust.Properties.Fractions = {{c.diameter, 2 * c.diameter, 1}};
+            const Extended tp =
+                c.density * c.diameter * c.diameter / (18 * f.dust.Properties.Mu * c.shape);
+            EXPECT_NEAR(double(f.dust.StableStepBound()), double(tp), 1e-12 * double(tp));
+            f.dust.ParticleDt = 50 * tp;
+            EXPECT_EQ(f.dust.SubStepsFor(f.dust.ParticleDt), 50);
+            EXPECT_EQ(f.dust.SubStepsFor(tp / 2), 1);  // within the bound nothing changes
+            f.dust.SubSteps = split ? f.dust.SubStepsFor(f.dust.ParticleDt) : 1;
+            f.Add({0.5L, 0.35L}, {0, 0}, c.diameter);
+            for (int k = 0; k < 6 && f.dust.ParticleCount == 1; ++k)
+                f.dust.ParticleStep(f.world);
+            const Extended stokes = -DustTransport::kGravity * tp;
+            if (split) {
+                ASSERT_EQ(f.dust.ParticleCount, 1);
+                EXPECT_NEAR(double(f.dust.Particles[0].V.Y / stokes), 1, 1e-9);
+                // Fallen 300 tp at that speed, less the start-up lag of one tp.
+                EXPECT_NEAR(double((0.35L - f.dust.Particles[0].P.Y) / (-stokes * tp)), 299, 1e-6);
+            } else {
+                EXPECT_TRUE(f.dust.ParticleCount == 0 ||
+                            std::fabs(f.dust.Particles[0].V.Y) > 1000 * std::fabs(stokes));
+            }
+        }
+    }
+}
+
+TEST(ParticleStep, DustThatFallsThroughAnInflowOpeningIsGone) {
+    // Above the inflow EF nothing stops a falling particle; above the solid FG it settles.
+    struct Case {
+        Extended x;
+        ParticleFate fate;
+        int32_t where;
+    };
+    const Case cases[] = {{0.85L, ParticleFate::FellOut, 4}, {0.5L, ParticleFate::Settled, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(double(c.x));
+        ShelterFixture f;
+        f.Add({c.x, 0.015L}, {0, -30});
+        std::vector<ParticleFlightEnd> ends;
+        f.dust.OnFlightEnded = [&](const ParticleFlightEnd& e) { ends.push_back(e); };
+        f.dust.ParticleStep(f.world);
+        EXPECT_EQ(f.dust.ParticleCount, 0);
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].Fate, c.fate);
+        EXPECT_EQ(ends[0].Where, c.where);
+        EXPECT_EQ(f.dust.EscapedCount, c.fate == ParticleFate::FellOut ? 1 : 0);
+        EXPECT_EQ(f.dust.OutMass, 0);  // not part of the dust drawn off
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
 
 #include "core/BinaryIO.h"
 #include "core/FaultFlags.h"
@@ -421,10 +422,12 @@ TEST(ShelterRun, ClockwiseCylinderTurnsBackwardsAndKeepsItsAngleInRange) {
 }
 
 TEST(ShelterRun, LiteralAndFastPathsEndIdentical) {
-    for (bool cylinder : {false, true}) {
+    for (auto [cylinder, classic] : {std::pair{false, false}, {true, false}, {true, true}}) {
         SCOPED_TRACE(cylinder ? "with the cylinder" : "without the cylinder");
+        SCOPED_TRACE(classic ? "classic" : "sound");
         ShelterEngine literal, fast;
         literal.LiteralPath = true;
+        literal.ClassicModel = fast.ClassicModel = classic;
         if (cylinder) {
             WithBalancedCylinder(literal);
             WithBalancedCylinder(fast);
@@ -525,4 +528,149 @@ TEST(ShelterFlowLines, EndOnAWallAfterOneStepAndRefuseEndlessLines) {
     e.EraseFlowLines();
     EXPECT_EQ(e.FlowLineCount, 0);
     EXPECT_TRUE(e.FlowLines.empty());
+}
+
+TEST(ShelterSoundModel, TheTurningCylinderKeepsItsBoundaryCondition) {
+    // The normal speeds at the calculation points after a run with the turning cylinder, and
+    // after loading its file: kept in the sound model, lost in the classic one, which keeps the
+    // matrix of the run's start.
+    for (const char* breaks : {"0000000000000000", "0011110000000000"}) {
+        for (bool classic : {false, true}) {
+            SCOPED_TRACE(breaks);
+            SCOPED_TRACE(classic ? "classic" : "sound");
+            ShelterEngine e;
+            e.ClassicModel = classic;
+            WithBalancedCylinder(e);
+            Enable(e, breaks);
+            e.Run(400, 0, 0.005L, 0.25L, 0);
+            ASSERT_NE(e.CylinderAngle, 0);
+            const std::filesystem::path file =
+                std::filesystem::temp_directory_path() / "turned-cylinder.evt";
+            e.SaveVortexFile(file);
+            ShelterEngine loaded;
+            loaded.ClassicModel = classic;
+            loaded.LoadVortexFile(file);
+            std::filesystem::remove(file);
+            for (const ShelterEngine* state : {&e, &loaded}) {
+                const Extended residual = state->BoundaryResidual().Residual;
+                if (classic)
+                    EXPECT_GT(residual, 0.01L);
+                else
+                    EXPECT_LT(residual, 1e-9L);
+            }
+            if (!classic) {
+                // The loaded field is the running program's, bit for bit.
+                for (int i = 0; i < e.FixedVortexCount; ++i)
+                    ASSERT_TRUE(SameBits(loaded.Vortexes[i].Gamma, e.Vortexes[i].Gamma)) << i;
+                for (int k = 0; k < e.EdgeElementCount; ++k)
+                    ASSERT_TRUE(SameBits(loaded.EdgeElements[k].Sigma, e.EdgeElements[k].Sigma));
+            }
+        }
+    }
+}
+
+TEST(ShelterSoundModel, AStillCylinderNeedsNoNewSystem) {
+    // Without a turn the sound and the classic model are one model.
+    ShelterEngine sound, classic;
+    classic.ClassicModel = true;
+    for (ShelterEngine* e : {&sound, &classic}) {
+        WithBalancedCylinder(*e);
+        e->CylinderSpeed = 0;
+        e->Run(400, 0, 0.005L, 0.2L, 0);
+    }
+    EXPECT_TRUE(SameState(sound, classic));
+    EXPECT_LT(sound.BoundaryResidual().Residual, 1e-9L);
+}
+
+TEST(ShelterClassicModel, ReproducesTheRulesAsFirstWritten) {
+    struct Case {
+        const char* name;
+        const char* breaks;
+        Extended cylinderSpeed;  // 0: no cylinder
+        int classicFree, soundFree;
+        Extended classicAngle;
+    };
+    // One moving separation point on BC: after several removals in one pass the classic records
+    // compare their old indices with already decremented ones and withdraw more new vortices.
+    // A clockwise cylinder: the classic angle wraps only at +pi.
+    const Case cases[] = {
+        {"moving point on BC", "0000000001000000", 0, 74, 104, 0},
+        {"clockwise cylinder", "0011110000000000", -1, 400, 400, -10.05L},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool classic : {true, false}) {
+            ShelterEngine e;
+            e.ClassicModel = classic;
+            Enable(e, c.breaks);
+            if (c.cylinderSpeed != 0) {
+                WithBalancedCylinder(e);
+                e.CylinderSpeed = c.cylinderSpeed;
+            }
+            e.Run(400, 0, 0.005L, 1, 0);
+            EXPECT_EQ(e.FreeVortexCount, classic ? c.classicFree : c.soundFree);
+            if (classic)
+                EXPECT_NEAR(double(e.CylinderAngle), double(c.classicAngle), 1e-12);
+            else
+                EXPECT_LE(std::fabs(e.CylinderAngle), kTwoPi / 2);
+        }
+    }
+}
+
+TEST(ShelterSoundModel, NoVortexIsBornInTheCoreOfANeighbouringWall) {
+    // A single-vortex segment at a corner, with a strong suction: the classic search sheds GH's
+    // moving point from HA's first vortex, on HA's line, and the run blows up; the mirror case on
+    // AB sheds at the corner A itself in the sound model's search, which the core rule withholds.
+    struct Case {
+        const char* name;
+        int segment;
+        Extended width, neighbourWidth;
+        int neighbour;
+        const char* breaks;
+    };
+    const Case cases[] = {
+        {"G and GH", kGH, 0.01L, 0.69L, kFG, "0000001000000010"},
+        {"A and AB", kAB, 0.01L, 0.84L, kBC, "1000000010000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool classic : {false, true}) {
+            ShelterEngine e;
+            e.ClassicModel = classic;
+            ShelterParameters p = ShelterParameters::From(e);
+            p.Length[c.segment] = c.width;
+            p.Length[c.neighbour] = c.neighbourWidth;
+            p.Speed[c.segment] = 15;
+            p.DeriveLengths();
+            p.RoundAsFields();
+            ASSERT_EQ(p.Refusal(), "");
+            p.ApplyTo(e);
+            Enable(e, c.breaks);
+            e.BuildArea();
+            if (classic && c.segment == kGH) {
+                EXPECT_THROW(e.Run(400, 0, 0.005L, 1, 0), ArithmeticFault);
+                continue;
+            }
+            e.BeginRun(400, 0, 0.005L, 0.5L, 0);
+            int births = 0;
+            while (e.Step()) {
+                // Every vortex born in the step (still where it was born) lies outside every
+                // calculation point's core.
+                for (const shelter::TBreakPoint& b : e.BreakPoints) {
+                    if (b.LastShed < e.FixedVortexCount) continue;
+                    const TRealPoint at = e.Vortexes[b.LastShed].P;
+                    const TRealPoint birth = e.Vortexes[b.Index].P + b.Offset;
+                    if (at.X != birth.X || at.Y != birth.Y) continue;
+                    ++births;
+                    for (int i = 0; i < e.CalcPointCount; ++i)
+                        ASSERT_GE(DistPointAndPoint(at, e.CalcPoints[i].P), e.H / 2);
+                }
+            }
+            EXPECT_GT(births, 50);
+            e.EndRun();
+            EXPECT_GT(e.FreeVortexCount, 50);
+            EXPECT_LT(e.BoundaryResidual().Residual, 1e-9L);
+            EXPECT_LT(std::fabs(e.Vortexes[0].Gamma), 100);
+        }
+    }
 }

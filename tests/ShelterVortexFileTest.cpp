@@ -144,19 +144,22 @@ TEST_F(ShelterFiles, AfterALoadTheCylinderDensitiesAreSolvedAndTheCirculationsKe
 }
 
 TEST_F(ShelterFiles, ContinuingALoadedStructureEqualsContinuingInPlace) {
-    // Without the cylinder a stop part-way changes nothing: a straight run is the same. With it, a
-    // Continue assembles the matrix for the turned cylinder, so the comparison is with a run
+    // A stop part-way changes nothing: a straight run is the same, with the turning cylinder too,
+    // which the sound model places at its angle after every turn as a Continue places it. The
+    // classic model keeps the matrix of the run's start, so there the comparison is with a run
     // stopped part-way and continued in place.
-    for (bool cylinder : {false, true}) {
+    for (auto [cylinder, classic] : {std::pair{false, false}, {true, false}, {true, true}}) {
         SCOPED_TRACE(cylinder ? "with the cylinder" : "without the cylinder");
+        SCOPED_TRACE(classic ? "classic" : "sound");
         ShelterEngine straight, half;
+        straight.ClassicModel = half.ClassicModel = classic;
         if (cylinder) {
             WithBalancedCylinder(straight);
             WithBalancedCylinder(half);
         }
         half.Run(400, 0, 0.005L, 0.25L, 0);
         half.SaveVortexFile(Path("half.evt"));
-        if (cylinder) {
+        if (classic) {
             straight.Run(400, 0, 0.005L, 0.25L, 0);
             straight.Run(400, straight.FreeVortexCount, 0.005L, 0.5L, straight.CurTime);
         } else {
@@ -164,12 +167,37 @@ TEST_F(ShelterFiles, ContinuingALoadedStructureEqualsContinuingInPlace) {
         }
 
         ShelterEngine loaded;
+        loaded.ClassicModel = classic;
         loaded.LoadVortexFile(Path("half.evt"));
         loaded.Run(400, loaded.FreeVortexCount, loaded.Dt, 0.5L, loaded.CurTime);
         loaded.SaveVortexFile(Path("loaded.evt"));
         straight.SaveVortexFile(Path("straight.evt"));
         EXPECT_GT(straight.FreeVortexCount, 200);
         EXPECT_EQ(ReadWholeFile(Path("loaded.evt")), ReadWholeFile(Path("straight.evt")));
+    }
+}
+
+TEST_F(ShelterFiles, AnyFiniteCylinderAngleLoads) {
+    // A clockwise run of the classic model leaves the angle below -pi; the sound model takes the
+    // same direction within -pi … pi, the classic model keeps it as it was written.
+    ShelterEngine source;
+    source.ClassicModel = true;
+    WithBalancedCylinder(source);
+    source.CylinderSpeed = -1;
+    source.Run(400, 0, 0.005L, 0.5L, 0);
+    ASSERT_LT(source.CylinderAngle, -kTwoPi / 2);
+    source.SaveVortexFile(Path("clockwise.evt"));
+    for (bool classic : {true, false}) {
+        ShelterEngine e;
+        e.ClassicModel = classic;
+        e.LoadVortexFile(Path("clockwise.evt"));
+        if (classic) {
+            EXPECT_TRUE(SameBits(e.CylinderAngle, source.CylinderAngle));
+        } else {
+            EXPECT_LE(std::fabs(e.CylinderAngle), kTwoPi / 2);
+            EXPECT_NEAR(double(e.CylinderAngle), double(source.CylinderAngle + kTwoPi), 1e-15);
+            EXPECT_LT(e.BoundaryResidual().Residual, 1e-9L);
+        }
     }
 }
 

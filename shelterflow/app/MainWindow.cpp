@@ -207,6 +207,7 @@ void ShelterMainWindow::StartConcentrationCommand() {
         const int32_t numIteration = IntegerValue(edNumIteration_);
         const bool moveVortexes = rgMoveVortexes_->checkedId() == 1;
         SetRunState(RunKind::Concentration);
+        engine_.Dust.DrainLimit = shelter::kDefaultDrainLimit;  // every run ends
         if (!engine_.RunConcentration(numParticle, numIteration, moveVortexes, this)) return;
         miShowLastConcentration_->setVisible(true);
         // A run that went to its end shows its results; a stopped one does not.

@@ -30,6 +30,9 @@ OutputConcentrationWindow::OutputConcentrationWindow(const shelter::DustTranspor
     lbEscaped_ = new QLabel;
     lbEscaped_->setObjectName(QStringLiteral("lbEscaped"));
     labels->addWidget(lbEscaped_, 2, 0, 1, 2);
+    lbInFlight_ = new QLabel;
+    lbInFlight_->setObjectName(QStringLiteral("lbInFlight"));
+    labels->addWidget(lbInFlight_, 3, 0, 1, 2);
     labels->setColumnStretch(1, 1);
 
     auto* group = new QGroupBox(QStringLiteral(" Дисперсный состав пыли в отсасываемом воздухе: "));
@@ -59,6 +62,9 @@ void OutputConcentrationWindow::Refresh() {
     lbRealInputConcentration_->setText(
         QString::fromStdString(shelter::ConcentrationText(results_.InConcentration)));
     lbEscaped_->setText(QString::fromStdString(shelter::EscapedCountText(results_.EscapedCount)));
+    lbInFlight_->setVisible(results_.DrainLimitReached);
+    lbInFlight_->setText(QString::fromStdString(
+        shelter::InFlightAfterDrainText(results_.ParticleCount, results_.DrainLimit)));
     const auto& composition = results_.OutComposition;
     table_->setRowCount(static_cast<int>(composition.size()));
     for (size_t r = 0; r < composition.size(); ++r) {

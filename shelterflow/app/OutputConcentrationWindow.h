@@ -27,6 +27,7 @@ class OutputConcentrationWindow : public QDialog {
     const shelter::DustTransport& results_;
     QLabel* lbRealInputConcentration_ = nullptr;
     QLabel* lbEscaped_ = nullptr;
+    QLabel* lbInFlight_ = nullptr;
     QLabel* lbOutputConcentration_ = nullptr;
     QTableWidget* table_ = nullptr;
 };

@@ -8,9 +8,7 @@
 
 #include "shelterflow/engine/ShelterEngine.h"
 
-/// Drain steps after the last release before a run from the command line gives up on the
-/// particles still in flight (a particle caught in a closed eddy never leaves).
-inline constexpr int64_t kDefaultDrainLimit = 20000;
+inline constexpr int64_t kDefaultDrainLimit = shelter::kDefaultDrainLimit;
 
 struct ConcOptions {
     int particles = 10;  ///< released at each moment

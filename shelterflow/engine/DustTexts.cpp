@@ -28,4 +28,9 @@ std::string EscapedCountText(int64_t count) {
     return "Частиц выпало через приточные отверстия: " + std::to_string(count);
 }
 
+std::string InFlightAfterDrainText(int64_t count, int64_t drainSteps) {
+    return "Частиц осталось в полете: " + std::to_string(count) + " (расчет окончен после " +
+           std::to_string(drainSteps) + " шагов)";
+}
+
 }  // namespace shelter

@@ -27,4 +27,8 @@ namespace shelter {
 /// "Частиц выпало через приточные отверстия: 3": dust that left where air comes in.
 std::string EscapedCountText(int64_t count);
 
+/// "Частиц осталось в полете: 2 (расчет окончен после 20000 шагов)": what a run that reached its
+/// drain bound left in the air.
+std::string InFlightAfterDrainText(int64_t count, int64_t drainSteps);
+
 }  // namespace shelter

@@ -43,6 +43,11 @@ struct ParticleSurroundings {
     Velocity AirAt(TRealPoint P) const;
 };
 
+/// Drain steps after the last release before a run gives up on the particles still in flight: a
+/// particle held in a closed eddy, or hovering where the air rises at its settling speed, never
+/// leaves a frozen flow.
+inline constexpr int64_t kDefaultDrainLimit = 20000;
+
 /// How the flight of a particle ended.
 enum class ParticleFate : uint8_t {
     InFlight,          ///< still in the air

@@ -157,6 +157,8 @@ class ShelterEngine {
     void SolveSystem();
     int FindBreakIndex(int RangeFrom, int RangeTo, TRealPoint Tangent);
     void MoveFreeVortexes();
+    /// One step but the cylinder's turn. When the cylinder turns in the sound model the solve is
+    /// left to RotateCylinder, which must follow.
     void DoTimeStep(int32_t& FreeCount, int MaxFree);
     void RotateCylinder();
 
@@ -245,8 +247,20 @@ class ShelterEngine {
     int Threads() const;
     bool InOpening(TRealPoint d) const;
     void ComputeFreeVelocities();
+    /// Whether P lies within the core radius H/2 of a calculation point.
+    bool WithinCalcPointCore(TRealPoint P) const;
     /// The classic model's bookkeeping of the separation records after a convection pass.
     void FollowRemovalsClassically();
+    /// Rows from .. to-1 of SysMatr as FillSysMatr makes them, from column firstColumn on (the
+    /// constant's column and the right-hand side always).
+    void FillSysMatrRows(int from, int to, int firstColumn);
+    /// The right-hand side of the assembled system, kept for the factored solves.
+    void KeepRightSide();
+    /// Whether the cylinder turns in this model, so that every step builds the system anew.
+    bool TurnRebuildsSystem() const;
+    /// The system after a turn: the cylinder's rows and the elements' columns filled anew and
+    /// the walls' part of the elimination reused.
+    void RefillTurnedCylinder();
 
     /// Ends the command when a floating-point fault was raised since the last check, putting back
     /// the state from before the step.
@@ -260,6 +274,8 @@ class ShelterEngine {
     bool running_ = false;
     std::array<int32_t, kShelterWallRibCount + 1> segmentStart_{};
     GaussFactorization factorization_;
+    std::vector<uint8_t> turnedRows_;  // the cylinder's rows of the system, which a turn changes
+    std::vector<shelter::ElementAxes> elementAxes_;  // scratch of FillSysMatrRows
     TRealArray rightSide_;
     mutable QueuedReporter queuedMessages_;  // messages from worker threads, shown after a step
     DistanceFaultReport distanceFault_;

@@ -220,21 +220,8 @@ void ShelterEngine::FillSysMatr() {
     const int n = SysSize, F = FixedVortexCount, E = EdgeElementCount;
     if (n != F + E + 1 || n - 1 > static_cast<int>(CalcPoints.size()))
         throw std::logic_error("the system size does not fit the built boundary");
-    const shelter::CylinderField cylinder = CylinderNow();
     CreateRealMatr(SysMatr, n, n + 1);
-    ParallelFor(n - 1, Threads(), [&](int i) {
-        const shelter::TCalcPoint& c = CalcPoints[i];
-        TRealArray& row = SysMatr[i];
-        for (int j = 0; j < F; ++j)
-            row[j] = VortexInfluence(c.P, Vortexes[j].P, c.N);
-        for (int k = 0; k < E; ++k)
-            row[F + k] =
-                shelter::EdgeElementInfluence(c.P, EdgeElements[k].P1, EdgeElements[k].P2, c.N);
-        row[n - 1] = 1;
-        Extended rhs = c.Vn;
-        if (AreaWithCylinder) rhs = rhs - shelter::CylinderInfluence(cylinder, c.P, c.N);
-        row[n] = rhs;
-    });
+    FillSysMatrRows(0, n - 1, 0);
     // The circulations of the attached vortices add up to zero with the free ones; the source
     // densities do not enter.
     TRealArray& last = SysMatr[n - 1];
@@ -243,11 +230,60 @@ void ShelterEngine::FillSysMatr() {
     CreateRealMatr(SysMatrCopy, n, n + 1);
     CopyRealMatr(SysMatr, SysMatrCopy, n, n + 1);
     if (!LiteralPath) {
-        factorization_.Factor(SysMatr, n, Threads());
-        rightSide_.resize(n);
-        for (int i = 0; i < n; ++i)
-            rightSide_[i] = SysMatr[i][n];
+        // A cylinder that will turn keeps the walls' part of the elimination for the turns.
+        const bool turns = TurnRebuildsSystem();
+        factorization_.Factor(SysMatr, n, Threads(), turns ? F : 0);
+        KeepRightSide();
     }
+}
+
+void ShelterEngine::FillSysMatrRows(int from, int to, int firstColumn) {
+    const int n = SysSize, F = FixedVortexCount, E = EdgeElementCount;
+    const shelter::CylinderField cylinder = CylinderNow();
+    elementAxes_.resize(E);
+    for (int k = 0; k < E; ++k)
+        elementAxes_[k] = shelter::ElementAxes(EdgeElements[k].P1, EdgeElements[k].P2);
+    ParallelFor(to - from, Threads(), [&](int r) {
+        const int i = from + r;
+        const shelter::TCalcPoint& c = CalcPoints[i];
+        TRealArray& row = SysMatr[i];
+        for (int j = firstColumn; j < F; ++j)
+            row[j] = VortexInfluence(c.P, Vortexes[j].P, c.N);
+        // EdgeElementInfluence, with each element's axes formed once.
+        for (int k = std::max(firstColumn - F, 0); k < E; ++k)
+            row[F + k] = shelter::ElementView(c.P, elementAxes_[k]).Component(c.N);
+        row[n - 1] = 1;
+        Extended rhs = c.Vn;
+        if (AreaWithCylinder) rhs = rhs - shelter::CylinderInfluence(cylinder, c.P, c.N);
+        row[n] = rhs;
+    });
+}
+
+void ShelterEngine::KeepRightSide() {
+    const int n = SysSize;
+    rightSide_.resize(n);
+    for (int i = 0; i < n; ++i)
+        rightSide_[i] = SysMatr[i][n];
+}
+
+bool ShelterEngine::TurnRebuildsSystem() const {
+    return AreaWithCylinder && !ClassicModel && CylinderSpeed / CylinderR * Dt != 0;
+}
+
+void ShelterEngine::RefillTurnedCylinder() {
+    // The walls' rows keep their vortex columns (nothing of the walls moved); the elements'
+    // columns and the cylinder's rows are as FillSysMatr makes them for the new places.
+    const int n = SysSize, F = FixedVortexCount, E = EdgeElementCount;
+    FillSysMatrRows(0, F, F);
+    FillSysMatrRows(F, F + E, 0);
+    CopyRealMatr(SysMatr, SysMatrCopy, n, n + 1);
+    if (LiteralPath) return;
+    if (static_cast<int>(turnedRows_.size()) != n) {
+        turnedRows_.assign(n, 0);
+        std::fill(turnedRows_.begin() + F, turnedRows_.begin() + F + E, 1);
+    }
+    factorization_.Refactor(SysMatr, n, F, turnedRows_, Threads());
+    KeepRightSide();
 }
 
 void ShelterEngine::FillRightSide() {
@@ -463,6 +499,13 @@ void ShelterEngine::FollowRemovalsClassically() {
     }
 }
 
+bool ShelterEngine::WithinCalcPointCore(TRealPoint P) const {
+    const Extended core = H / 2;
+    for (int i = 0; i < CalcPointCount; ++i)
+        if (DistPointAndPoint(P, CalcPoints[i].P) < core) return true;
+    return false;
+}
+
 void ShelterEngine::DoTimeStep(int32_t& FreeCount, int MaxFree) {
     const int F = FixedVortexCount;
     for (shelter::TBreakPoint& b : BreakPoints)
@@ -476,13 +519,19 @@ void ShelterEngine::DoTimeStep(int32_t& FreeCount, int MaxFree) {
         const int j = F + FreeCount - 1;
         const shelter::TVortex& at = Vortexes[b.Index];
         Vortexes[j] = {{at.P.X + b.Offset.X, at.P.Y + b.Offset.Y}, at.Gamma};
-        // The newest vortex of this choice has not gone far enough yet: none is born.
-        if (b.LastShed >= 0 &&
-            DistPointAndPoint(Vortexes[j].P, Vortexes[b.LastShed].P, &distanceFault_) < HPrevious)
+        // The newest vortex of this choice has not gone far enough yet: none is born. Nor is
+        // one born within the core of a calculation point, where it would meet a neighbouring
+        // wall's boundary condition head-on (a corner that a single-vortex segment sheds from).
+        if ((b.LastShed >= 0 && DistPointAndPoint(Vortexes[j].P, Vortexes[b.LastShed].P,
+                                                  &distanceFault_) < HPrevious) ||
+            (!ClassicModel && WithinCalcPointCore(Vortexes[j].P)))
             FreeCount -= 1;
         else
             b.LastShed = j;
     }
+    // A cylinder that turns next builds and solves the system for its new place; a solve here,
+    // for the place it leaves, would be overwritten before anything reads it.
+    if (TurnRebuildsSystem()) return;
     FillRightSide();
     SolveSystem();
 }
@@ -501,11 +550,18 @@ void ShelterEngine::RotateCylinder() {
         // system is built for where its elements and calculation points now are, so that the
         // field after the step keeps the normal speeds on the turned surface too.
         if (dphi == 0) return;
+        const int elementsBefore = EdgeElementCount;
         BuildCylinder(CountElements());
         if (!running_) return;
-        SysSize = FixedVortexCount + EdgeElementCount + 1;
-        SysSolution.resize(SysSize);
-        FillSysMatr();
+        if (EdgeElementCount == elementsBefore &&
+            SysSize == FixedVortexCount + EdgeElementCount + 1) {
+            RefillTurnedCylinder();
+        } else {
+            // The opening's chord, rounded anew at this angle, has another element count.
+            SysSize = FixedVortexCount + EdgeElementCount + 1;
+            SysSolution.resize(SysSize);
+            FillSysMatr();
+        }
         FillRightSide();
         SolveSystem();
         return;
