@@ -1,7 +1,8 @@
 // The shelter flow's default run and its run with the cylinder, each on the literal path
 // (elimination of the restored matrix at every step, one thread, one velocity call per component)
 // and on the fast path (factor-once solve, both components from one pass, pairwise sums, parallel
-// loops), side by side; and the convection throughput of the engine's velocity sums against a
+// loops), side by side; the cylinder run in the sound and the classic model side by side; and the
+// convection throughput of the engine's velocity sums against a
 // bare loop of the same kernel arithmetic.
 //
 // The two paths run whole runs in turn, three rounds, and the best time of each is taken, so that
@@ -60,22 +61,20 @@ void Prepare(ShelterEngine& e, bool literal, bool cylinder) {
     e.WallRibs[kFG].Speed = -0.25L;  // the cylinder's suction let in through FG
 }
 
-/// Whole runs from the initial state to maxTime, literal and fast in turn for `rounds` rounds;
-/// the best time of each path. The engines keep the state of their last run.
-void AlternatingRuns(std::unique_ptr<ShelterEngine>& literal, std::unique_ptr<ShelterEngine>& fast,
-                     bool cylinder, int maxFree, Extended maxTime, int rounds,
-                     double& secondsLiteral, double& secondsFast) {
-    secondsLiteral = secondsFast = 1e300;
+/// Whole runs from the initial state to maxTime, two set-ups in turn for `rounds` rounds; the
+/// best time of each. The engines keep the state of their last run.
+template <class SetUp>
+void AlternatingRuns(std::unique_ptr<ShelterEngine> (&engines)[2], const SetUp& setUp, int maxFree,
+                     Extended maxTime, int rounds, double (&seconds)[2]) {
+    seconds[0] = seconds[1] = 1e300;
     for (int round = 0; round < rounds; ++round)
-        for (bool isLiteral : {true, false}) {
-            std::unique_ptr<ShelterEngine>& engine = isLiteral ? literal : fast;
-            engine = std::make_unique<ShelterEngine>();
-            ShelterEngine& e = *engine;
-            Prepare(e, isLiteral, cylinder);
+        for (int which : {0, 1}) {
+            engines[which] = std::make_unique<ShelterEngine>();
+            ShelterEngine& e = *engines[which];
+            setUp(e, which);
             const auto t0 = Clock::now();
             e.Run(maxFree, 0, 0.005L, maxTime, 0);
-            double& best = isLiteral ? secondsLiteral : secondsFast;
-            best = std::min(best, Seconds(t0));
+            seconds[which] = std::min(seconds[which], Seconds(t0));
         }
 }
 
@@ -160,9 +159,11 @@ int main(int argc, char** argv) {
     bool allSame = true;
     std::unique_ptr<ShelterEngine> engines[2][2];  // [cylinder][fast]
     for (bool cylinder : {false, true}) {
-        double tLiteral = 0, tFast = 0;
-        AlternatingRuns(engines[cylinder][0], engines[cylinder][1], cylinder, 400, endTime, 3,
-                        tLiteral, tFast);
+        double t[2];
+        AlternatingRuns(
+            engines[cylinder],
+            [cylinder](ShelterEngine& e, int fast) { Prepare(e, fast == 0, cylinder); }, 400,
+            endTime, 3, t);
         const ShelterEngine &literal = *engines[cylinder][0], &fast = *engines[cylinder][1];
         const bool same = SameState(literal, fast);
         allSame &= same;
@@ -172,7 +173,26 @@ int main(int argc, char** argv) {
         std::printf(
             "  literal path  %8.3f s\n  fast path     %8.3f s\n  ratio         %8.1f   final "
             "states %s\n",
-            tLiteral, tFast, tLiteral / tFast, same ? "identical" : "DIFFER");
+            t[0], t[1], t[0] / t[1], same ? "identical" : "DIFFER");
+    }
+
+    // The turning cylinder in the sound model builds and factors the system after every turn;
+    // the classic model keeps the matrix of the run's start. Both on the fast path.
+    {
+        std::unique_ptr<ShelterEngine> models[2];
+        double t[2];
+        AlternatingRuns(
+            models,
+            [](ShelterEngine& e, int sound) {
+                Prepare(e, false, true);
+                e.ClassicModel = sound == 0;
+            },
+            400, endTime, 3, t);
+        std::printf(
+            "cylinder run, fast path: classic model %.3f s, sound model %.3f s, ratio %.2f "
+            "(boundary residual %.1e against %.1e m/s)\n",
+            t[0], t[1], t[1] / t[0], static_cast<double>(models[1]->BoundaryResidual().Residual),
+            static_cast<double>(models[0]->BoundaryResidual().Residual));
     }
 
     // Convection throughput on the default run's final state, in vortex pairs (both velocity

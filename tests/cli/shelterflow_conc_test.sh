@@ -80,5 +80,37 @@ check "info --json: one object" status_is "$(wc -l <<<"$json")" 1
 check "info --json: the time" contains "$json" '"CurTime":0.304999999999999999'
 check "info --json: the circulations" contains "$json" '"FreeCirculation":'
 
+check "info --json: the boundary residual" contains "$json" '"BoundaryResidual":'
+check "info --json: the sound model" contains "$json" '"Model":"sound"'
+
+# The turning cylinder: its boundary condition kept in the sound model, lost in the classic one.
+residual_of() { json_number "$1" BoundaryResidual; }
+sound=$("$cli" run --cylinder --set FGSpeed=-0.25 --max-time 0.1 --json 2>/dev/null)
+classic=$("$cli" run --classic --cylinder --set FGSpeed=-0.25 --max-time 0.1 --json 2>/dev/null)
+check "sound cylinder run keeps the boundary condition" \
+  awk -v r="$(residual_of "$sound")" 'BEGIN { exit !(r < 1e-9) }'
+check "classic cylinder run loses it" \
+  awk -v r="$(residual_of "$classic")" 'BEGIN { exit !(r > 0.01) }'
+check "classic run says so" contains "$classic" '"Model":"classic"'
+for command in "info" "field --grid 3,3" "flowline 0.5 0.3 0.01 0.05"; do
+  # shellcheck disable=SC2086
+  "$cli" $command --in field.evt --classic >/dev/null 2>err.txt; st=$?
+  check "$command takes --classic" status_is $st 0
+done
+
+# Dust over an inflow opening in the floor falls out of the shelter and is gone, not counted.
+json=$("$cli" conc --cylinder --set FGSpeed=-0.25 --max-time 0.3 --classic --records fall.csv \
+  --json 2>/dev/null); st=$?
+check "cylinder dust run exits 0" status_is $st 0
+escaped=$(json_number "$json" EscapedCount)
+check "some dust falls out" test "$escaped" -gt 0
+check "records: a row per fallen particle, with its opening" \
+  status_is "$(grep -c ',fell_out,[A-H][A-H],' fall.csv)" "$escaped"
+check "most fall through the inflow FG" test "$(grep -c ',fell_out,FG,' fall.csv)" -gt $((escaped / 2))
+counts=$(grep -o '"OutCounts":\[[^]]*\]' <<<"$json" | grep -o '[0-9]\+' | awk '{s += $1} END {print s}')
+check "fallen particles are not counted as drawn off" status_is "$(grep -c ',drawn_off,' fall.csv)" \
+  "$counts"
+check "the run ends before its drain bound" contains "$json" '"DrainLimitReached":false'
+
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]
