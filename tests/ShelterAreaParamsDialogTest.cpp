@@ -460,3 +460,44 @@ void ShelterDialogsTest::areaParamsPreviewKeepsLastValidPicture() {
     QCOMPARE(Pixel(dialog, 200, 54), kBlack);
     QCOMPARE(Pixel(dialog, 200, 36), kWhite);
 }
+
+void ShelterDialogsTest::areaParamsEqualTheToolsSettings() {
+    // What the command-line tool's --set makes of a fresh shelter is what the dialog stores:
+    // every value through the fields' rounding, the derived lengths too.
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* name;
+        Extended value;
+    };
+    const Case cases[] = {
+        {"edFGWidth", "0,35", "FGWidth", 0.35L},
+        {"edBCWidth", "0,65", "BCWidth", 0.65L},
+        {"edHASpeed", "0", "HASpeed", 0},
+        {"edCylinderY", "0,45", "CylinderY", 0.45L},
+    };
+    for (const Case& c : cases) {
+        const ShelterEngine fresh;
+        ScriptedUserDialogs dialogs;
+        ShelterAreaParamsDialog dialog(dialogs);
+        dialog.LoadFrom(fresh);
+        TypeEntries(dialog, {QString(c.field) + "=" + c.text});
+        ShelterEngine byDialog;
+        dialog.StoreInto(byDialog);
+
+        ShelterParameters p = ShelterParameters::From(fresh);
+        p.RoundAsFields();
+        FindShelterParameterField(c.name)->Value(p) = c.value;
+        p.DeriveLengths();
+        p.RoundAsFields();
+        ShelterEngine byTool;
+        p.ApplyTo(byTool);
+        for (int s = 0; s < kShelterWallRibCount; ++s) {
+            const shelter::TRib &a = byDialog.WallRibs[s], &b = byTool.WallRibs[s];
+            QVERIFY2(a.P1.X == b.P1.X && a.P1.Y == b.P1.Y && a.P2.X == b.P2.X && a.P2.Y == b.P2.Y,
+                     qPrintable(QString(c.field) + " " + QString::number(s)));
+            QVERIFY(a.Speed == b.Speed);
+        }
+        QVERIFY(byDialog.CylinderY == byTool.CylinderY);
+    }
+}

@@ -15,6 +15,7 @@ class ShelterDialogsTest : public QObject {
     void areaParamsNoKeepsInput();
     void areaParamsLoadFollowsCommandOrder();
     void areaParamsLoadStoreRoundTrip();
+    void areaParamsEqualTheToolsSettings();
     void areaParamsStoreKeepsCylinderWhenOff();
     void areaParamsPreviewPicture();
     void areaParamsPreviewCylinder();
