@@ -121,7 +121,12 @@ bool GaussFactorization::Eliminate(int from, int threads, int stageAt) {
     }
     ok_ = true;
     zeroPivotColumn_ = -1;
-    SplitFactors();
+    // A refactored system is solved about once before it changes again: splitting all its
+    // factors would cost more than it saves.
+    if (reused_)
+        split_ = false;
+    else
+        SplitFactors();
     return true;
 }
 
@@ -167,35 +172,78 @@ bool GaussFactorization::Refactor(const TRealMatr& A, int N, int S,
     }
     // Each moving column of the steady rows meets the first S steps as the full elimination
     // would have it: the steady rows above it, in order, each already final in that column.
+    // Four columns at a time, gathered into contiguous scratch: each element's sum is a chain
+    // of dependent additions, and four independent chains keep the arithmetic busy.
+    constexpr int kGroup = 4;
     const int moving = N - S;
-    ParallelFor(moving, threads, [&](int c) {
-        const int j = S + c;
+    const int groups = (moving + kGroup - 1) / kGroup;
+    columns_.assign(static_cast<size_t>(groups) * kGroup * n, 0);
+    ParallelFor(groups, threads, [&](int g) {
+        const int first = S + g * kGroup, count = std::min(kGroup, N - first);
+        Extended* c0 = &columns_[static_cast<size_t>(g) * kGroup * n];
+        Extended *c1 = c0 + n, *c2 = c1 + n, *c3 = c2 + n;
+        Extended* const columns[kGroup] = {c0, c1, c2, c3};
+        for (int c = 0; c < count; ++c)
+            for (int p = 0; p < N; ++p)
+                columns[c][p] = lu_[p * n + first + c];
         for (int p = 1; p < N; ++p) {
             if (changed[stageOrigin_[p]]) continue;
             const Extended* row = &lu_[p * n];
-            Extended v = row[j];
+            Extended v0 = c0[p], v1 = c1[p], v2 = c2[p], v3 = c3[p];
             const int steps = std::min(p, S);
-            for (int K = 0; K < steps; ++K)
-                v = row[K] * lu_[K * n + j] + v;
-            lu_[p * n + j] = v;
+            for (int K = 0; K < steps; ++K) {
+                const Extended f = row[K];
+                v0 = f * c0[K] + v0;
+                v1 = f * c1[K] + v1;
+                v2 = f * c2[K] + v2;
+                v3 = f * c3[K] + v3;
+            }
+            c0[p] = v0;
+            c1[p] = v1;
+            c2[p] = v2;
+            c3[p] = v3;
         }
+        for (int c = 0; c < count; ++c)
+            for (int p = 0; p < N; ++p)
+                lu_[p * n + first + c] = columns[c][p];
     });
-    // Each changed row meets the first S steps on its own; it must not have become a pivot.
-    std::vector<uint8_t> pivotLost(N, 0);
-    ParallelFor(N, threads, [&](int p) {
-        if (!changed[p]) return;
-        Extended* row = &lu_[p * n];
+    // The changed rows meet the first S steps on their own, two at a time so that each pivot
+    // element read serves both; none may have become a pivot.
+    std::vector<int> rows;
+    for (int p = S; p < N; ++p)
+        if (changed[p]) rows.push_back(p);
+    const int pairs = (static_cast<int>(rows.size()) + 1) / 2;
+    std::vector<uint8_t> pivotLost(pairs, 0);
+    ParallelFor(pairs, threads, [&](int q) {
+        const int a = rows[2 * q];
+        const int b = 2 * q + 1 < static_cast<int>(rows.size()) ? rows[2 * q + 1] : -1;
+        Extended* ra = &lu_[a * n];
+        Extended* rb = b >= 0 ? &lu_[b * n] : nullptr;
+        auto wouldPivot = [&](int p, const Extended* row, int K, Extended best) {
+            const Extended v = std::fabs(row[K]);
+            return v > best || (v == best && p < pivotRow_[K]);
+        };
         for (int K = 0; K < S; ++K) {
             const Extended* pivot = &lu_[K * n];
-            const Extended v = std::fabs(row[K]), best = std::fabs(pivot[K]);
-            if (v > best || (v == best && p < pivotRow_[K])) {
-                pivotLost[p] = 1;
+            const Extended best = std::fabs(pivot[K]);
+            if (wouldPivot(a, ra, K, best) || (rb && wouldPivot(b, rb, K, best))) {
+                pivotLost[q] = 1;
                 return;
             }
-            const Extended f = -row[K] / pivot[K];
-            for (int j = K + 1; j < N; ++j)
-                row[j] = f * pivot[j] + row[j];
-            row[K] = f;
+            const Extended fa = -ra[K] / pivot[K];
+            if (rb) {
+                const Extended fb = -rb[K] / pivot[K];
+                for (int j = K + 1; j < N; ++j) {
+                    const Extended pj = pivot[j];
+                    ra[j] = fa * pj + ra[j];
+                    rb[j] = fb * pj + rb[j];
+                }
+                rb[K] = fb;
+            } else {
+                for (int j = K + 1; j < N; ++j)
+                    ra[j] = fa * pivot[j] + ra[j];
+            }
+            ra[K] = fa;
         }
     });
     for (uint8_t lost : pivotLost)

@@ -207,3 +207,51 @@ TEST(GaussFactorization, IgnoresColumnsBeyondTheCoefficients) {
     EXPECT_EQ(x[0], 2);
     EXPECT_EQ(x[1], 1);
 }
+
+TEST(GaussFactorization, RefactoringAMovingPartEqualsSolveGauss) {
+    // A system whose last rows and columns move (a turning body's equations and unknowns): the
+    // refactored system solves exactly as SolveGauss does on the whole, reusing the steady part
+    // while the steady steps keep their pivots and factoring afresh when a moving row would
+    // become a pivot, or a steady row changes.
+    std::mt19937_64 rng(16);
+    std::uniform_real_distribution<double> value(-1, 1);
+    const int n = 37, S = 25;
+    TRealMatr a = RandomSystem(rng, n);
+    // The moving rows start small, so that the steady steps pick steady pivots.
+    auto move = [&](Extended movingRowScale) {
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j <= n; ++j)
+                if (i >= S || j >= S) a[i][j] = value(rng) * (i >= S ? movingRowScale : 1);
+    };
+    move(0.01L);
+    std::vector<uint8_t> changed(n, 0);
+    std::fill(changed.begin() + S, changed.end(), 1);
+    GaussFactorization f;
+    ASSERT_TRUE(f.Factor(a, n, 1, S));
+    struct Turn {
+        Extended movingRowScale;
+        bool reused;
+    };
+    // The third turn makes the moving rows large: one of them becomes a pivot.
+    const Turn turns[] = {{0.01L, true}, {0.02L, true}, {1000, false}, {0.01L, false}};
+    for (const Turn& t : turns) {
+        move(t.movingRowScale);
+        for (int threads : {1, 2}) {
+            ASSERT_TRUE(f.Refactor(a, n, S, changed, threads));
+            TRealMatr work = a;
+            TRealArray b(n), expected(n), actual(n);
+            for (int i = 0; i < n; ++i)
+                b[i] = a[i][n];
+            ASSERT_TRUE(SolveGauss(work, n, expected));
+            ASSERT_TRUE(f.Solve(b, actual));
+            for (int i = 0; i < n; ++i)
+                ASSERT_TRUE(SameBits(expected[i], actual[i]))
+                    << "scale " << double(t.movingRowScale) << " row " << i;
+            if (threads == 1) EXPECT_EQ(f.Reused(), t.reused) << double(t.movingRowScale);
+        }
+    }
+    // A plain factorization keeps no stage: the next refactoring factors in full.
+    ASSERT_TRUE(f.Factor(a, n));
+    ASSERT_TRUE(f.Refactor(a, n, S, changed));
+    EXPECT_FALSE(f.Reused());
+}
