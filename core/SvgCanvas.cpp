@@ -1,5 +1,7 @@
 #include "core/SvgCanvas.h"
 
+#include "core/DecimalText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,9 +18,7 @@ std::string Colour(CanvasColor c) {
 }
 
 std::string Number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", v);
-    return text;
+    return GeneralDecimal(v, 6);
 }
 
 /// Text with the characters that XML reserves escaped.

@@ -98,14 +98,6 @@ VelocityGridField SampleVelocityGrid(const GridSpec& grid, const FlowProbe& prob
     return field;
 }
 
-std::string ExactDecimal(Extended value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 std::string VelocityGridCsv(const VelocityGridField& field) {
     std::string out = "x,y,u,v,speed,inside\n";
     const GridSpec& g = field.Grid;

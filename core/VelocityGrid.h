@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DecimalText.h"
 #include "core/Records.h"
 
 /// Nodes (X0 + i*DX, Y0 + j*DY) for i = 0..NX-1, j = 0..NY-1.
@@ -74,7 +75,3 @@ std::string VelocityGridCsv(const VelocityGridField& field);
 /// The field as a legacy VTK structured-points file (ASCII): the vector "velocity", the scalars
 /// "speed" and "inside" (1 in the air, 0 in solid parts, where velocity and speed are 0).
 std::string VelocityGridVtk(const VelocityGridField& field, const std::string& title);
-
-/// An Extended in the shortest decimal text that reads back to the same value, with a decimal
-/// point whatever the locale; "nan", "inf" and "-inf" for the others.
-std::string ExactDecimal(Extended value);

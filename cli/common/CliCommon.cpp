@@ -1,5 +1,7 @@
 #include "cli/common/CliCommon.h"
 
+#include "core/DecimalText.h"
+
 #include <unistd.h>
 
 #include <csignal>
@@ -194,9 +196,7 @@ void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
 }
 
 std::string PointCsv(Extended x, Extended y) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.15Lg,%.15Lg", x, y);
-    return buf;
+    return GeneralDecimal(x, 15) + ',' + GeneralDecimal(y, 15);
 }
 
 void WriteFlowLine(const TRealPointArray& line, const std::string& csv) {

@@ -1,17 +1,14 @@
 #include "cli/common/JsonText.h"
 
+#include "core/DecimalText.h"
+
 #include <cmath>
 #include <cstdio>
 
 namespace cli {
 
 std::string JsonReal(Extended value) {
-    if (!std::isfinite(value)) return "null";
-    char buffer[64];
-    // printf of the C library in the "C" locale: the tools never change it, so the separator is
-    // a point.
-    std::snprintf(buffer, sizeof buffer, "%.21Lg", value);
-    return buffer;
+    return JsonRealText(value);
 }
 
 std::string JsonString(const std::string& text) {

@@ -12,6 +12,7 @@
 #include "cli/common/CliCommon.h"
 #include "cli/common/FieldExport.h"
 #include "cli/common/JsonText.h"
+#include "core/DecimalText.h"
 #include "platform/NumberText.h"
 #include "roomflow/engine/RoomEngine.h"
 #include "roomflow/engine/RoomField.h"
@@ -246,10 +247,9 @@ int CommandPulsation(const std::string& file, int point, bool csv) {
     if (csv) {
         std::cout << "t,du,dv\n";
         for (int m = 0; m < rec.Samples; ++m) {
-            char buf[128];
-            std::snprintf(buf, sizeof buf, "%.15g,%.15g,%.15g", stats.Times[m],
-                          stats.FluctuationU[m], stats.FluctuationV[m]);
-            std::cout << buf << '\n';
+            std::cout << GeneralDecimal(stats.Times[m], 15) << ','
+                      << GeneralDecimal(stats.FluctuationU[m], 15) << ','
+                      << GeneralDecimal(stats.FluctuationV[m], 15) << '\n';
         }
         return 0;
     }
