@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <random>
+#include <string>
 #include <system_error>
 
 ByteBuffer BinaryReader::ReadBytes(size_t count) {
@@ -104,21 +107,72 @@ bool IsFiniteExtendedBytes(const uint8_t* bytes) {
     return exponent == 0 ? !integerBit : integerBit;
 }
 
+namespace {
+
+/// Writes all the bytes to fd; false with errno set on failure.
+bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+/// A target that is not a file to replace: standard output or error named by a path, a device,
+/// a pipe. Such a target is written where it is; renaming over it would replace the device node
+/// or the file the shell redirected into, and a pipe has no folder to put a temporary in.
+bool WrittenInPlace(const std::filesystem::path& path) {
+    const std::string text = path.string();
+    if (text.starts_with("/dev/") || text.starts_with("/proc/")) return true;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+/// A new file beside `target` with a name no other writer has, created exclusively, so that two
+/// saves to one target at the same moment never write into one temporary.
+int CreateUniqueTemporary(const std::filesystem::path& dir, const std::filesystem::path& target,
+                          std::filesystem::path& temp) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp =
+            dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                   std::to_string(counter++) + "." + std::to_string(random() % 1000000) + ".tmp");
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     namespace fs = std::filesystem;
     // Every failure names the file the user chose, never the temporary beside it.
     const char* const cannot = "Не удается записать файл";
+    if (WrittenInPlace(path)) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) Fail(cannot, path, errno);
+        const bool written = WriteAll(fd, bytes);
+        const int error = errno;
+        if (::close(fd) != 0 && written) Fail(cannot, path, errno);
+        if (!written) Fail(cannot, path, error);
+        return;
+    }
     std::error_code ec;
     // A save over a symbolic link replaces the file it points to and keeps the link.
     const fs::path target = fs::is_symlink(path, ec) ? fs::weakly_canonical(path, ec) : path;
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    // One temporary name per target: a save that was killed leaves at most this one file, and
-    // the next save replaces it.
-    const fs::path temp = dir / ("." + target.filename().string() + ".tmp");
     struct stat existing {};
     const bool replacing = ::stat(target.c_str(), &existing) == 0;
 
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fs::path temp;
+    const int fd = CreateUniqueTemporary(dir, target, temp);
     if (fd < 0) Fail(cannot, path, errno);
     auto failAndRemove = [&](int error) {
         ::close(fd);
@@ -127,14 +181,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
     };
     // The replaced file's permissions stay; a new file gets what the umask allows.
     if (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0) failAndRemove(errno);
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failAndRemove(errno);
-        }
-        done += static_cast<size_t>(n);
-    }
+    if (!WriteAll(fd, bytes)) failAndRemove(errno);
     // On disk before the rename, so that a crash leaves the old file or the new one whole.
     if (::fsync(fd) != 0) failAndRemove(errno);
     if (::close(fd) != 0) {
@@ -142,6 +189,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
         ::unlink(temp.c_str());
         Fail(cannot, path, error);
     }
+    // The last complete file wins: a rename replaces the target as a whole.
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());

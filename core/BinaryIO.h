@@ -96,8 +96,11 @@ ByteBuffer ReadWholeFile(const std::filesystem::path& path, uint64_t maxBytes = 
 /// would make every operation on it invalid).
 bool IsFiniteExtendedBytes(const uint8_t* bytes);
 
-/// Writes the bytes to a temporary file beside `path`, flushes it to disk and renames it over
-/// `path`, so that a failed write never leaves a half-written file where a good one stood. A
-/// replaced file keeps its permissions; over a symbolic link the file it points to is replaced.
-/// Throws BinaryIOError naming `path` (not the temporary) and the reason on failure.
+/// Writes the bytes to a temporary file beside `path` (created exclusively, under a name no other
+/// writer has), flushes it to disk and renames it over `path`, so that a failed write never
+/// leaves a half-written file where a good one stood and of two writers at the same moment the
+/// last complete file wins. A replaced file keeps its permissions; over a symbolic link the file
+/// it points to is replaced. A target that is not a regular file (a device, a pipe, standard
+/// output by its /dev or /proc name) is written where it is. Throws BinaryIOError naming `path`
+/// (not the temporary) and the reason on failure.
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <atomic>
+#include <iterator>
+#include <thread>
 
 #include <cmath>
 #include <filesystem>
@@ -204,13 +208,15 @@ TEST(Files, AtomicWriteKeepsPermissionsAndLinksAndLeavesNoTemporaries) {
 
     WriteFileAtomically(target, first);
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    // A save killed before its rename left its temporary behind.
+    // A save killed before its rename left its temporary behind: the next save neither uses nor
+    // removes it (it could be another writer's).
     std::ofstream(dir / ".state.evt.tmp") << "half a file";
     WriteFileAtomically(target, second);
     EXPECT_EQ(ReadWholeFile(target), second);
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+    fs::remove(dir / ".state.evt.tmp");
 
     // Through a link: the file it points to is replaced, and the link stays a link.
     fs::create_symlink("state.evt", link);
@@ -218,5 +224,65 @@ TEST(Files, AtomicWriteKeepsPermissionsAndLinksAndLeavesNoTemporaries) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadWholeFile(target), first);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+    fs::remove_all(dir);
+}
+
+TEST(Files, ConcurrentSavesToOneTargetNeverMix) {
+    // Two writers saving to one target at the same moment, a bounded number of times: every save
+    // succeeds, and the target is always one writer's whole file.
+    const fs::path dir =
+        fs::temp_directory_path() / ("binaryio_concurrent_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path target = dir / "table.csv";
+    const ByteBuffer a(20000, 'a'), b(30000, 'b');
+    std::atomic<int> failures{0};
+    auto writer = [&](const ByteBuffer& bytes) {
+        for (int k = 0; k < 40; ++k) {
+            try {
+                WriteFileAtomically(target, bytes);
+            } catch (const BinaryIOError&) {
+                ++failures;
+            }
+        }
+    };
+    std::thread first(writer, std::cref(a)), second(writer, std::cref(b));
+    for (int k = 0; k < 40; ++k) {
+        std::error_code ec;
+        if (!fs::exists(target, ec)) continue;
+        const ByteBuffer now = ReadWholeFile(target);
+        EXPECT_TRUE(now == a || now == b) << now.size();
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(failures.load(), 0);
+    const ByteBuffer last = ReadWholeFile(target);
+    EXPECT_TRUE(last == a || last == b);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    fs::remove_all(dir);
+}
+
+TEST(Files, TargetsThatAreNotFilesAreWrittenWhereTheyAre) {
+    // A device and a pipe stay what they are: written into, never replaced by a file.
+    const ByteBuffer bytes = {'x', 'y', '\n'};
+    WriteFileAtomically("/dev/null", bytes);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    const fs::path dir =
+        fs::temp_directory_path() / ("binaryio_fifo_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+        std::ifstream in(fifo);
+        received.assign(std::istreambuf_iterator<char>(in), {});
+    });
+    WriteFileAtomically(fifo, bytes);
+    reader.join();
+    EXPECT_EQ(received, "xy\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     fs::remove_all(dir);
 }

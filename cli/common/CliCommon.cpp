@@ -107,9 +107,19 @@ void ProgressLine::Finish() const {
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    return fs::exists(a, ec) && fs::exists(b, ec)
-               ? fs::equivalent(a, b, ec)
-               : fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+    if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+    // Where a file is still to be made: its absolute name (a relative name none of whose parts
+    // exists would stay as written, "a.csv" against "./a.csv"), through the links that lead to
+    // it (a link to a file not yet there is not followed by weakly_canonical).
+    auto place = [&ec](fs::path p) {
+        p = fs::absolute(p, ec);
+        for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+            const fs::path to = fs::read_symlink(p, ec);
+            p = to.is_absolute() ? to : p.parent_path() / to;
+        }
+        return fs::weakly_canonical(p, ec);
+    };
+    return place(a) == place(b);
 }
 
 void CheckOutputPlace(const std::string& option, const std::filesystem::path& output,

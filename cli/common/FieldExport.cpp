@@ -19,7 +19,8 @@ int FieldCommand(const FieldOptions& o, const std::string& title,
     std::vector<std::filesystem::path> in(inputs.begin(), inputs.end());
     if (!o.csv.empty()) CheckOutputPlace("--csv", o.csv, in);
     if (!o.vtk.empty()) CheckOutputPlace("--vtk", o.vtk, in);
-    if (!o.csv.empty() && o.csv == o.vtk) throw UsageError("--csv and --vtk name the same file");
+    if (!o.csv.empty() && !o.vtk.empty() && SameFile(o.csv, o.vtk))
+        throw UsageError("--csv and --vtk name the same file");
     GridSpec grid;
     try {
         if (!o.step.empty()) {

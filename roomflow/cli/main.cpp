@@ -281,6 +281,7 @@ std::pair<int, int> ParseSize(const std::string& text) {
 }
 
 int CommandRender(const RenderOptions& o, char* argv0) {
+    cli::CheckOutputPlace("--png", o.png, {o.in});
     const auto [width, height] = ParseSize(o.size);
     RoomView view;
     view.Scale = ParseReal(o.scale);
