@@ -177,6 +177,21 @@ TEST_F(ShelterFiles, ContinuingALoadedStructureEqualsContinuingInPlace) {
     }
 }
 
+TEST_F(ShelterFiles, EveryFileARunWritesLoads) {
+    // Runs may change the step between Continues: a long time reached with a long step, then
+    // continued with the usual one.
+    ShelterEngine e;
+    for (shelter::TBreakPoint& b : e.BreakPoints)
+        b.Enabled = false;
+    e.Run(10, 0, 1000000, 6000000, 0);
+    e.Run(10, e.FreeVortexCount, 0.005L, 6000000.01L, e.CurTime);
+    e.SaveVortexFile(Path("long.evt"));
+    ShelterEngine loaded;
+    loaded.LoadVortexFile(Path("long.evt"));
+    EXPECT_TRUE(SameBits(loaded.CurTime, e.CurTime));
+    EXPECT_TRUE(SameBits(loaded.Dt, 0.005L));
+}
+
 TEST_F(ShelterFiles, AnyFiniteCylinderAngleLoads) {
     // A clockwise run of the classic model leaves the angle below -pi; the sound model takes the
     // same direction within -pi … pi, the classic model keeps it as it was written.
@@ -285,7 +300,11 @@ TEST_F(ShelterFiles, DamagedFilesAreRefusedAndChangeNothing) {
         {"angle not a number", [](ByteBuffer& b) { PutExtended(b, kAngle, NAN); }},
         {"angle infinite", [](ByteBuffer& b) { PutExtended(b, kAngle, INFINITY); }},
         {"negative time", [](ByteBuffer& b) { PutExtended(b, kTime, -1e17L); }},
-        {"a time no run reaches", [](ByteBuffer& b) { PutExtended(b, kTime, 1e17L); }},
+        {"a time the step cannot move on", [](ByteBuffer& b) { PutExtended(b, kTime, 1e18L); }},
+        {"a speed the dialog never stores",
+         [](ByteBuffer& b) { PutExtended(b, kRibs + 5 * kRibSize + 40, 1e-300L); }},
+        {"a negative speed the dialog never stores",
+         [](ByteBuffer& b) { PutExtended(b, kRibs + 5 * kRibSize + 40, -1e-300L); }},
         {"zero step", [](ByteBuffer& b) { PutExtended(b, kDt, 0); }},
         {"free vortices at time zero", [](ByteBuffer& b) { PutExtended(b, kTime, 0); }},
         {"attached vortex moved",

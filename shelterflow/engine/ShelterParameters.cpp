@@ -119,6 +119,18 @@ std::string ShelterParameters::FieldOutOfRange() const {
     return "";
 }
 
+std::string ShelterParameters::FieldNotAsStored() const {
+    ShelterParameters copy = *this, rounded = *this;
+    rounded.RoundAsFields();
+    for (const ShelterParameterField& f : ShelterParameterFields()) {
+        const std::string_view name = f.Name;
+        if (name.ends_with("Width") && name != "RoomWidth" && name != "CylExhaustWidth") continue;
+        if (name == "HPrevious") continue;
+        if (f.Value(copy) != f.Value(rounded)) return f.Name;
+    }
+    return "";
+}
+
 void ShelterParameters::ApplyTo(ShelterEngine& e) const {
     const Extended W = RoomWidth, Ht = RoomHeight;
     e.H = H;

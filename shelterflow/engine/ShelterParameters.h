@@ -49,6 +49,9 @@ struct ShelterParameters {
     std::string Refusal() const;
     /// The name of the first field outside the dialog's range, or "".
     std::string FieldOutOfRange() const;
+    /// The name of the first value the dialog could not have stored, as its fields round values
+    /// (the lengths, which the segments' places give, and HPrevious left out), or "".
+    std::string FieldNotAsStored() const;
 
     /// The configuration command's copy into the engine: sizes, segments placed from the lengths
     /// as entered, speeds, separation flags, and the cylinder's values only when it is used.

@@ -31,11 +31,6 @@ static_assert(kVortexRecordSize == 40);
 constexpr size_t kLongestFile =
     kFixedPartSize + kVortexRecordSize * (kMaxUnknowns + size_t{kMaxShelterFreeVortexes});
 
-/// A time that more steps than this would take to reach is not one a run has reached, nor a time
-/// or step beyond kLatestTime seconds.
-constexpr Extended kMostSteps = 1e9L;
-constexpr Extended kLatestTime = 1e9L;
-
 /// Free vortices leave through the openings or stay within H/2 of the walls; anything this many
 /// shelter sizes away from it was not written by a run.
 constexpr Extended kReach = 1;
@@ -208,6 +203,10 @@ void ShelterEngine::LoadVortexBytes(std::span<const uint8_t> bytes) {
     const ShelterParameters params = ShelterParameters::From(loaded);
     const std::string outOfRange = params.FieldOutOfRange();
     if (!outOfRange.empty()) Refuse("значение поля " + outOfRange + " вне допустимых пределов");
+    const std::string unrounded = params.FieldNotAsStored();
+    if (!unrounded.empty())
+        Refuse("значение поля " + unrounded + " не округлено до " +
+               std::to_string(kShelterParameterDecimals) + " знаков, как его хранит программа");
     const std::string refusal = params.Refusal();
     if (!refusal.empty()) Refuse("параметры укрытия недопустимы: " + refusal);
     if (!LaidOutAsConfigured(loaded)) Refuse("отрезки границы не образуют укрытие");
@@ -217,10 +216,11 @@ void ShelterEngine::LoadVortexBytes(std::span<const uint8_t> bytes) {
         Refuse("угол поворота цилиндра CylinderAngle не является числом");
     if (!ClassicModel && std::fabs(loaded.CylinderAngle) > kTwoPi / 2)
         loaded.CylinderAngle = std::remainder(loaded.CylinderAngle, kTwoPi);
-    // A time that a run from zero reached with this step.
-    if (!(loaded.Dt > 0) || loaded.Dt > kLatestTime) Refuse("шаг по времени Dt вне пределов");
-    if (!(loaded.CurTime >= 0) || loaded.CurTime > kLatestTime ||
-        loaded.CurTime / loaded.Dt > kMostSteps || (M > 0 && loaded.CurTime == 0))
+    // A time and a step that runs can reach, as a run takes them: any finite step above zero
+    // that still moves the time on (runs may change the step from one Continue to the next).
+    if (!(loaded.Dt > 0) || !std::isfinite(loaded.Dt)) Refuse("шаг по времени Dt вне пределов");
+    if (!(loaded.CurTime >= 0) || !std::isfinite(loaded.CurTime) ||
+        !(loaded.CurTime + loaded.Dt > loaded.CurTime) || (M > 0 && loaded.CurTime == 0))
         Refuse("время CurTime недостижимо с шагом Dt");
 
     // The shelter as BuildArea makes it from the stored parameters.
