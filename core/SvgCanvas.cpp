@@ -1,6 +1,7 @@
 #include "core/SvgCanvas.h"
 
 #include "core/DecimalText.h"
+#include "core/PngEncode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,22 +142,59 @@ void SvgCanvas::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) 
 
 void SvgCanvas::SetPixel(int x, int y, CanvasColor color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    if (runX1_ > runX0_ && y == runY_ && x == runX1_ && color == runColor_) {
-        ++runX1_;
-        return;
-    }
-    FlushPixels();
-    runY_ = y;
-    runX0_ = x;
-    runX1_ = x + 1;
-    runColor_ = color;
+    pixels_.push_back({x, y, color});
 }
 
 void SvgCanvas::FlushPixels() {
-    if (runX1_ <= runX0_) return;
-    body_ += "<rect x=\"" + Number(runX0_) + "\" y=\"" + Number(runY_) + "\" width=\"" +
-             Number(runX1_ - runX0_) + "\" height=\"1\" fill=\"" + Colour(runColor_) + "\"/>\n";
-    runX0_ = runX1_ = 0;
+    if (pixels_.empty()) return;
+    if (pixels_.size() >= kPixelsAsImage)
+        WritePixelImage();
+    else
+        WritePixelRuns();
+    pixels_.clear();
+}
+
+void SvgCanvas::WritePixelRuns() {
+    // Pixels next to each other in a row with one colour become one rectangle.
+    size_t k = 0;
+    while (k < pixels_.size()) {
+        const Pixel first = pixels_[k];
+        int end = first.x + 1;
+        ++k;
+        while (k < pixels_.size() && pixels_[k].y == first.y && pixels_[k].x == end &&
+               pixels_[k].color == first.color) {
+            ++end;
+            ++k;
+        }
+        body_ += "<rect x=\"" + Number(first.x) + "\" y=\"" + Number(first.y) + "\" width=\"" +
+                 Number(end - first.x) + "\" height=\"1\" fill=\"" + Colour(first.color) + "\"/>\n";
+    }
+}
+
+void SvgCanvas::WritePixelImage() {
+    // Many pixels drawn one after another (a colour map) go in as one image over the box they
+    // cover, transparent where none was set, in the order they were drawn in.
+    int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
+    for (const Pixel& p : pixels_) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
+    for (const Pixel& p : pixels_) {
+        uint8_t* at = &rgba[(size_t(p.y - y0) * w + (p.x - x0)) * 4];
+        at[0] = p.color.R;
+        at[1] = p.color.G;
+        at[2] = p.color.B;
+        at[3] = 255;
+    }
+    body_ += "<image x=\"" + Number(x0) + "\" y=\"" + Number(y0) + "\" width=\"" + Number(w) +
+             "\" height=\"" + Number(h) +
+             "\" preserveAspectRatio=\"none\" image-rendering=\"pixelated\" "
+             "href=\"data:image/png;base64," +
+             Base64(EncodePng(w, h, rgba)) + "\"/>\n";
 }
 
 void SvgCanvas::TextOut(int x, int y, const std::string& utf8) {

@@ -4,6 +4,7 @@
 /// are those of the pixel picture (a pixel's centre at +0.5), so the two line up.
 
 #include <string>
+#include <vector>
 
 #include "core/Canvas.h"
 
@@ -24,8 +25,12 @@ class SvgCanvas : public Canvas {
     void Ellipse(int l, int t, int r, int b) override;
     void Polygon(std::span<const PixelPoint> points) override;
     void Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) override;
-    /// Pixels next to each other in a row with one colour become one rectangle.
+    /// Pixels drawn one after another are kept until something else is drawn: a few become
+    /// rectangles (those next to each other in a row with one colour one rectangle), many (a
+    /// colour map) one embedded PNG image.
     void SetPixel(int x, int y, CanvasColor color) override;
+    /// From this many pixels in a row of calls on, they go in as one image.
+    static constexpr size_t kPixelsAsImage = 4096;
     void TextOut(int x, int y, const std::string& utf8) override;
     /// A vector picture keeps no pixels: always white.
     CanvasColor PixelAt(int x, int y) const override;
@@ -39,7 +44,12 @@ class SvgCanvas : public Canvas {
     PenStyle style_ = PenStyle::Solid;
     int x_ = 0, y_ = 0;
     std::string body_;
-    // The run of pixels not yet written: row, first and one-past-last column, colour.
-    int runY_ = 0, runX0_ = 0, runX1_ = 0;
-    CanvasColor runColor_ = kWhite;
+    void WritePixelRuns();
+    void WritePixelImage();
+    // The pixels not yet written, in the order they were set.
+    struct Pixel {
+        int x, y;
+        CanvasColor color;
+    };
+    std::vector<Pixel> pixels_;
 };
