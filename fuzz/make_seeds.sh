@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Remakes the seed corpus of valid files with the command-line tools of a normal build:
-#   fuzz/make_seeds.sh [BUILD_DIR]   (default ./build)
+#   fuzz/make_seeds.sh [BUILD_DIR [SEEDS_DIR]]   (default ./build, tests/data/fuzz/seeds)
+# The suite makes them into a scratch folder and checks them against the committed ones.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 room=$build/roomflow/cli/roomflow-cli
 shelter=$build/shelterflow/cli/shelterflow-cli
-seeds=$root/tests/data/fuzz/seeds
+seeds=${2:-$root/tests/data/fuzz/seeds}
 mkdir -p "$seeds"/{room,pulsation,shelter}
 quiet() { "$@" >/dev/null 2>&1; }
 
