@@ -20,20 +20,15 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "core/Kernels.h"
 #include "shelterflow/engine/ShelterEngine.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-bool SameBits(Extended a, Extended b) {
-    return std::memcmp(&a, &b, 10) == 0;
-}
+using bench::Clock;
+using bench::SameBits;
+using bench::Seconds;
 
 struct Outcome {
     std::vector<int32_t> counts;

@@ -9,16 +9,14 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/BenchSupport.h"
 #include "roomflow/engine/RoomField.h"
 #include "shelterflow/engine/ShelterField.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using bench::Clock;
+using bench::Seconds;
 
 void Measure(const char* name, const GridSpec& grid, const FlowProbe& probe, int vortexes) {
     const int threads = omp_get_max_threads();
