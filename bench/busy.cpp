@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "core/Threads.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ void PrintTable(const char* name, const Timings& alone, const Timings& loaded, i
 }  // namespace
 
 int main(int argc, char** argv) {
+    UsePassiveWaitPolicy(argv);  // as the programs run
     int rounds = 3;
     if (argc == 3 && std::strcmp(argv[1], "--rounds") == 0) rounds = std::atoi(argv[2]);
     if (argc != 1 && argc != 3) rounds = 0;

@@ -22,6 +22,7 @@
 
 #include "bench/BenchSupport.h"
 #include "core/Kernels.h"
+#include "core/Threads.h"
 #include "shelterflow/engine/ShelterEngine.h"
 
 namespace {
@@ -131,6 +132,7 @@ double BareLoopPairsPerSecond(const ShelterEngine& e, const std::vector<TRealPoi
 }  // namespace
 
 int main(int argc, char** argv) {
+    UsePassiveWaitPolicy(argv);  // as the programs run
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const int threads = omp_get_max_threads();
     const int particles = quick ? 5 : 10, moments = quick ? 5 : 10;

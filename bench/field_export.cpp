@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
+#include "core/Threads.h"
 #include "roomflow/engine/RoomField.h"
 #include "shelterflow/engine/ShelterField.h"
 
@@ -41,7 +42,8 @@ void Measure(const char* name, const GridSpec& grid, const FlowProbe& probe, int
 
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
+    UsePassiveWaitPolicy(argv);  // as the programs run
     RoomEngine room;
     room.BuildArea();
     room.Run(1400, 0, 0.005, 1, 0);

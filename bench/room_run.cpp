@@ -21,6 +21,7 @@
 
 #include "bench/BenchSupport.h"
 #include "core/Kernels.h"
+#include "core/Threads.h"
 #include "roomflow/engine/RoomEngine.h"
 
 namespace {
@@ -150,6 +151,7 @@ double EnginePairsPerSecond(const RoomEngine& e, int threads, bool pairwise) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UsePassiveWaitPolicy(argv);  // as the programs run
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const double endTime = quick ? 0.2 : 1.0;
     const int continuation = quick ? 200 : 2000;

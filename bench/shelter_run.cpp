@@ -24,6 +24,7 @@
 
 #include "bench/BenchSupport.h"
 #include "core/Kernels.h"
+#include "core/Threads.h"
 #include "shelterflow/engine/ShelterEngine.h"
 
 namespace {
@@ -131,6 +132,7 @@ double EnginePairsPerSecond(const ShelterEngine& e, int threads, bool pairwise) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    UsePassiveWaitPolicy(argv);  // as the programs run
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const Extended endTime = quick ? 0.25L : 1.0L;
     const int threads = omp_get_max_threads();
