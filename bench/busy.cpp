@@ -127,6 +127,15 @@ Timings TimeRuns(int rounds, int threads) {
     return t;
 }
 
+/// The load averages over 1, 5 and 15 minutes: whether "alone" was alone.
+std::string LoadAverage() {
+    double load[3] = {};
+    if (getloadavg(load, 3) != 3) return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+
 void PrintTable(const char* name, const Timings& alone, const Timings& loaded, int busy) {
     std::printf("%s run to 0.5 s            alone    beside %d busy   slow-down\n", name, busy);
     for (Path p : kPaths)
@@ -158,6 +167,7 @@ int main(int argc, char** argv) {
     std::printf("threads: %d, cores: %d, OMP_WAIT_POLICY: %s, %d rounds, medians\n", threads, cores,
                 policy ? policy : "(not set)", rounds);
 
+    std::printf("load average at the start: %s\n", LoadAverage().c_str());
     const Timings shelterAlone = TimeRuns<ShelterEngine>(rounds, threads);
     const Timings roomAlone = TimeRuns<RoomEngine>(rounds, threads);
     Timings shelterLoaded, roomLoaded;
@@ -168,6 +178,7 @@ int main(int argc, char** argv) {
         shelterLoaded = TimeRuns<ShelterEngine>(rounds, threads);
         roomLoaded = TimeRuns<RoomEngine>(rounds, threads);
     }
+    std::printf("load average at the end (with the busy processes): %s\n", LoadAverage().c_str());
     PrintTable("shelter", shelterAlone, shelterLoaded, busy);
     PrintTable("room   ", roomAlone, roomLoaded, busy);
     const bool same = shelterAlone.same && shelterLoaded.same && roomAlone.same && roomLoaded.same;
