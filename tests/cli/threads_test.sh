@@ -47,7 +47,7 @@ check "field --help names --threads" contains "$("$cli" field --help 2>&1)" "--t
 # The runtime shows its settings as it starts; the tool restarts itself once with a passive wait
 # policy, so the last settings shown are those the computations use.
 last_setting() { grep -o "$1 = '[^']*'" | tail -1; }
-shown=$(OMP_DISPLAY_ENV=verbose "$cli" info 2>&1 >/dev/null)
+shown=$(env -u OMP_WAIT_POLICY -u GOMP_SPINCOUNT OMP_DISPLAY_ENV=verbose "$cli" info 2>&1 >/dev/null)
 check "idle threads sleep at once" status_is "$(last_setting GOMP_SPINCOUNT <<<"$shown")" \
   "GOMP_SPINCOUNT = '0'"
 shown=$(OMP_WAIT_POLICY=active OMP_DISPLAY_ENV=verbose "$cli" info 2>&1 >/dev/null)
