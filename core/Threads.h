@@ -15,6 +15,22 @@ inline constexpr int kMaxThreads = 1024;
 /// streams). When that fails, the program goes on with the runtime's default.
 void UsePassiveWaitPolicy(char** argv);
 
+/// Sets the thread count the user chose (--threads): exactly that many threads from now on,
+/// whatever else runs on the machine.
+void UseChosenThreadCount(int threads);
+
+/// The threads a computation that starts now should use. The count the user chose
+/// (UseChosenThreadCount or OMP_NUM_THREADS) as it is; otherwise the process's count (one per
+/// core, or what the window set), but no more than the cores that other work leaves free, and at
+/// least one. Threads that share a core with other work hold each other up at every point where
+/// they meet, and a step of a run has many such points: on a machine whose cores are all taken,
+/// two threads were slower than one. The results are the same on any number of threads.
+int ThreadsForNow();
+
+/// The rule of ThreadsForNow: at most `wanted` threads and at least one, no more than the cores
+/// that the other `runnable` - 1 runnable threads of the machine leave (the caller is runnable).
+int ThreadsForLoad(int wanted, int cores, int runnable);
+
 /// The threads a desktop window computes with on a machine with `cores` cores: all of them on one
 /// or two cores, one fewer on more. A window computes on its own thread between the redraws of a
 /// run, so on two cores one thread would halve its speed and leave the window no more responsive;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/common/CliCommon.h"
+#include "core/Threads.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ TEST_F(ThreadCountOption, SetsTheThreadsOfTheComputations) {
         omp_set_num_threads(7);
         ParseAndApply({"--threads", text});
         EXPECT_EQ(omp_get_max_threads(), threads) << "--threads '" << text << "'";
+        // The count the user chose holds however busy the machine is.
+        EXPECT_EQ(ThreadsForNow(), threads) << "--threads '" << text << "'";
     }
 }
 

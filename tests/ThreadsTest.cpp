@@ -67,6 +67,25 @@ TEST(TileSchedule, EveryTileOnceAfterTheTilesThatAddToTheSameSums) {
     }
 }
 
+TEST(ThreadsForLoad, NoMoreThreadsThanTheCoresOtherWorkLeavesFree) {
+    const struct {
+        int wanted, cores, runnable, threads;
+    } cases[] = {
+        {2, 2, 1, 2},  // idle: the caller alone is runnable
+        {2, 2, 2, 1},  // one other thread takes a core
+        {2, 2, 3, 1},  // two busy processes take both
+        {2, 2, 9, 1},  // never fewer than one
+        {8, 8, 4, 5},  // three others on eight cores
+        {2, 8, 1, 2},  // never more than wanted
+        {3, 2, 1, 2},  // nor more than the cores
+        {2, 2, 0, 2},  // nothing runnable read: as idle
+        {0, 2, 1, 1},  // at least one
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ThreadsForLoad(c.wanted, c.cores, c.runnable), c.threads)
+            << c.wanted << " wanted, " << c.cores << " cores, " << c.runnable << " runnable";
+}
+
 TEST(WindowThreadCount, LeavesACoreToTheDesktopOnlyWhenThereAreMoreThanTwo) {
     const struct {
         int cores, threads;

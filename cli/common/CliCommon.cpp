@@ -133,10 +133,12 @@ void CheckOutputPlace(const std::string& option, const std::filesystem::path& ou
 CLI::Option* ThreadCountOption::AddTo(CLI::App* command) {
     // The default as this process has it: OMP_NUM_THREADS when set, otherwise the cores.
     const int threads = omp_get_max_threads();
-    return command->add_option("--threads", text_,
-                               "threads to compute with, 1 … " + std::to_string(kMaxThreads) +
-                                   " (default " + std::to_string(threads) +
-                                   ": OMP_NUM_THREADS when set, otherwise the cores)");
+    return command->add_option(
+        "--threads", text_,
+        "threads to compute with, 1 … " + std::to_string(kMaxThreads) + " (default " +
+            std::to_string(threads) +
+            ": OMP_NUM_THREADS when set, otherwise the cores; a run then takes "
+            "no more than other work leaves free)");
 }
 
 void ThreadCountOption::Apply() const {
@@ -145,7 +147,7 @@ void ThreadCountOption::Apply() const {
     if (!numtext::TryReadInteger(text_, threads) || threads < 1 || threads > kMaxThreads)
         throw UsageError("--threads takes 1 … " + std::to_string(kMaxThreads) + " threads, not '" +
                          text_ + "'");
-    omp_set_num_threads(threads);
+    UseChosenThreadCount(threads);
 }
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv,
