@@ -20,20 +20,16 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "core/Kernels.h"
+#include "core/Threads.h"
 #include "shelterflow/engine/ShelterEngine.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-bool SameBits(Extended a, Extended b) {
-    return std::memcmp(&a, &b, 10) == 0;
-}
+using bench::Clock;
+using bench::SameBits;
+using bench::Seconds;
 
 struct Outcome {
     std::vector<int32_t> counts;
@@ -136,6 +132,7 @@ double BareLoopPairsPerSecond(const ShelterEngine& e, const std::vector<TRealPoi
 }  // namespace
 
 int main(int argc, char** argv) {
+    UsePassiveWaitPolicy(argv);  // as the programs run
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const int threads = omp_get_max_threads();
     const int particles = quick ? 5 : 10, moments = quick ? 5 : 10;

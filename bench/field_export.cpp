@@ -9,16 +9,15 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/BenchSupport.h"
+#include "core/Threads.h"
 #include "roomflow/engine/RoomField.h"
 #include "shelterflow/engine/ShelterField.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using bench::Clock;
+using bench::Seconds;
 
 void Measure(const char* name, const GridSpec& grid, const FlowProbe& probe, int vortexes) {
     const int threads = omp_get_max_threads();
@@ -43,7 +42,8 @@ void Measure(const char* name, const GridSpec& grid, const FlowProbe& probe, int
 
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
+    UsePassiveWaitPolicy(argv);  // as the programs run
     RoomEngine room;
     room.BuildArea();
     room.Run(1400, 0, 0.005, 1, 0);

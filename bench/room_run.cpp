@@ -19,28 +19,16 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "core/Kernels.h"
+#include "core/Threads.h"
 #include "roomflow/engine/RoomEngine.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-/// Vortices, circulations and time, compared byte for byte.
-bool SameState(const RoomEngine& a, const RoomEngine& b) {
-    if (a.FreeVortexCount != b.FreeVortexCount || a.CurTime != b.CurTime) return false;
-    for (int i = 0; i < a.FixedVortexCount + a.FreeVortexCount; ++i) {
-        const room::TVortex &x = a.Vortexes[i], &y = b.Vortexes[i];
-        if (std::memcmp(&x.P.X, &y.P.X, 10) || std::memcmp(&x.P.Y, &y.P.Y, 10) ||
-            x.Gamma != y.Gamma)
-            return false;
-    }
-    return true;
-}
+using bench::Clock;
+using bench::SameState;
+using bench::Seconds;
 
 /// Runs `steps` steps (or to the end time) and returns the seconds taken.
 double TimedRun(RoomEngine& e, int maxFree, int freeCount, double maxTime, double start,
@@ -163,6 +151,7 @@ double EnginePairsPerSecond(const RoomEngine& e, int threads, bool pairwise) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UsePassiveWaitPolicy(argv);  // as the programs run
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const double endTime = quick ? 0.2 : 1.0;
     const int continuation = quick ? 200 : 2000;

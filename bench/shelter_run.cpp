@@ -22,35 +22,16 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "core/Kernels.h"
+#include "core/Threads.h"
 #include "shelterflow/engine/ShelterEngine.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-bool SameBits(Extended a, Extended b) {
-    return std::memcmp(&a, &b, 10) == 0;
-}
-
-/// Vortices, circulations, densities, time and angle, compared bit for bit.
-bool SameState(const ShelterEngine& a, const ShelterEngine& b) {
-    if (a.FreeVortexCount != b.FreeVortexCount || !SameBits(a.CurTime, b.CurTime) ||
-        !SameBits(a.CylinderAngle, b.CylinderAngle))
-        return false;
-    for (int i = 0; i < a.FixedVortexCount + a.FreeVortexCount; ++i) {
-        const shelter::TVortex &x = a.Vortexes[i], &y = b.Vortexes[i];
-        if (!SameBits(x.P.X, y.P.X) || !SameBits(x.P.Y, y.P.Y) || !SameBits(x.Gamma, y.Gamma))
-            return false;
-    }
-    for (int k = 0; k < a.EdgeElementCount; ++k)
-        if (!SameBits(a.EdgeElements[k].Sigma, b.EdgeElements[k].Sigma)) return false;
-    return true;
-}
+using bench::Clock;
+using bench::SameState;
+using bench::Seconds;
 
 /// A fresh engine as the run needs it: the literal or the fast path, with or without the
 /// cylinder.
@@ -151,6 +132,7 @@ double EnginePairsPerSecond(const ShelterEngine& e, int threads, bool pairwise) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    UsePassiveWaitPolicy(argv);  // as the programs run
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const Extended endTime = quick ? 0.25L : 1.0L;
     const int threads = omp_get_max_threads();

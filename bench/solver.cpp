@@ -11,6 +11,7 @@
 
 #include "core/Matrix.h"
 #include "core/Solver.h"
+#include "core/Threads.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ bool Run(int n, int steps) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UsePassiveWaitPolicy(argv);  // as the programs run
     const int steps = argc > 1 ? std::atoi(argv[1]) : 20;
     bool ok = Run(351, steps);
     ok = Run(1000, steps / 4 > 0 ? steps / 4 : 1) && ok;

@@ -10,18 +10,12 @@
 #include <thread>
 #include <vector>
 
-/// Tells the processor that this thread is spinning, waiting for another.
-inline void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
 /// Hands the tiles (I, J), I <= J < blocks, out to the threads as they become ready. A row of
 /// tiles is walked left to right, by one thread at a time, and the tile (I, J) also waits for
 /// (I - 1, J), which adds to the same sums. A thread takes the lowest row whose next tile is
 /// ready, so that the rows others wait on come first, and it waits only when no tile is ready:
-/// threads of different speeds do not hold each other up.
+/// threads of different speeds do not hold each other up. The order of the tiles does not change
+/// any sum, so the results are the same bit for bit on any number of threads.
 class TileSchedule {
   public:
     explicit TileSchedule(int blocks) : blocks_(blocks), rows_(blocks) {}
@@ -29,8 +23,11 @@ class TileSchedule {
     /// Calls work(I, J) for every tile, in an order that keeps those rules; on every thread.
     template <class Work>
     void Run(const Work& work) {
-        int idle = 0;
-        while (finishedRows_.load(std::memory_order_acquire) < blocks_) {
+        for (;;) {
+            // Read before looking for work: whatever happens after this read changes the count
+            // and ends the wait below, so no tile that becomes ready is missed.
+            const int seen = progress_.load(std::memory_order_acquire);
+            if (finishedRows_.load(std::memory_order_acquire) == blocks_) return;
             bool worked = false;
             for (int I = 0; I < blocks_ && !worked; ++I) {
                 if (!Ready(I) || !Claim(I)) continue;
@@ -42,22 +39,20 @@ class TileSchedule {
                     row.done.store(done + 1, std::memory_order_release);
                     if (I + done + 1 == blocks_)
                         finishedRows_.fetch_add(1, std::memory_order_release);
+                    Announce();
                 }
                 rows_[I].claimed.store(false, std::memory_order_release);
+                Announce();  // the row may have become ready again before it was let go
             }
-            // A thread that waits long gives its core away: on a busy host the thread it waits
-            // for may need that core to go on.
-            if (worked)
-                idle = 0;
-            else if (++idle % kSpinsBeforeYield == 0)
-                std::this_thread::yield();
-            else
-                CpuRelax();
+            if (!worked) WaitForProgress(seen);
         }
     }
 
   private:
-    static constexpr int kSpinsBeforeYield = 64;
+    /// How often a waiting thread looks again, giving its core away in between, before it
+    /// sleeps: a tile is often ready within microseconds, and waking a sleeping thread costs
+    /// more than that.
+    static constexpr int kYieldsBeforeSleep = 32;
 
     struct Row {
         std::atomic<int> done{0};  // tiles (I, I) .. (I, I + done - 1) are done
@@ -75,7 +70,25 @@ class TileSchedule {
         return rows_[I].claimed.compare_exchange_strong(expected, true, std::memory_order_acquire);
     }
 
+    /// Tells the waiting threads that a tile was done or a row let go.
+    void Announce() {
+        progress_.fetch_add(1, std::memory_order_release);
+        progress_.notify_all();  // no system call when nobody sleeps
+    }
+
+    /// Waits until something was announced since `seen` was read: first giving the core away a
+    /// few times, then asleep. A waiting thread never spins: on a busy machine the thread it waits
+    /// for may need its core to go on.
+    void WaitForProgress(int seen) {
+        for (int k = 0; k < kYieldsBeforeSleep; ++k) {
+            if (progress_.load(std::memory_order_acquire) != seen) return;
+            std::this_thread::yield();
+        }
+        progress_.wait(seen, std::memory_order_acquire);
+    }
+
     const int blocks_;
     std::vector<Row> rows_;
     std::atomic<int> finishedRows_{0};
+    std::atomic<int> progress_{0};  // counts the tiles done and the rows let go
 };

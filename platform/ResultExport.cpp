@@ -1,5 +1,7 @@
 #include "platform/ResultExport.h"
 
+#include <omp.h>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -12,7 +14,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <stdexcept>
-#include <thread>
 
 #include "core/BinaryIO.h"
 #include "core/FlowLineTable.h"
@@ -147,9 +148,8 @@ bool ExportVelocityField(QWidget* parent, const FieldExportChoice& choice,
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     bool complete = false;
-    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     const VelocityGridField field = SampleVelocityGrid(
-        grid, region.Probe, static_cast<int>(threads),
+        grid, region.Probe, omp_get_max_threads(),
         [&progress](int64_t done, int64_t total) {
             progress.setValue(static_cast<int>(done * 1000 / std::max<int64_t>(total, 1)));
             QApplication::processEvents();

@@ -1,7 +1,6 @@
 #include "cli/common/CliCommon.h"
 
-#include "core/DecimalText.h"
-
+#include <omp.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,7 +9,9 @@
 #include <new>
 
 #include "core/BinaryIO.h"
+#include "core/DecimalText.h"
 #include "core/FlowLineTable.h"
+#include "core/Threads.h"
 #include "platform/NumberText.h"
 
 namespace cli {
@@ -138,6 +139,26 @@ void CheckOutputPlace(const std::string& option, const std::filesystem::path& ou
     const fs::path dir = output.has_parent_path() ? output.parent_path() : fs::path(".");
     if (!fs::is_directory(dir, ec) || access(dir.c_str(), W_OK) != 0)
         throw UsageError(option + ": no file can be written in " + dir.string());
+}
+
+CLI::Option* ThreadCountOption::AddTo(CLI::App* command) {
+    // The default as this process has it: OMP_NUM_THREADS when set, otherwise the cores.
+    const int threads = omp_get_max_threads();
+    return command->add_option(
+        "--threads", text_,
+        "threads to compute with, 1 … " + std::to_string(kMaxThreads) + " (default " +
+            std::to_string(threads) +
+            ": OMP_NUM_THREADS when set, otherwise the cores; a run then takes "
+            "no more than other work leaves free)");
+}
+
+void ThreadCountOption::Apply() const {
+    if (text_.empty()) return;  // the runtime's own count: OMP_NUM_THREADS or the cores
+    int32_t threads = 0;
+    if (!numtext::TryReadInteger(text_, threads) || threads < 1 || threads > kMaxThreads)
+        throw UsageError("--threads takes 1 … " + std::to_string(kMaxThreads) + " threads, not '" +
+                         text_ + "'");
+    UseChosenThreadCount(threads);
 }
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv,

@@ -92,6 +92,21 @@ std::string PointCsv(Extended x, Extended y);
 /// output, or, when `csv` names a file, the line as a table with a header row written there.
 void WriteFlowLine(const TRealPointArray& line, const std::string& csv);
 
+/// The --threads option of the commands that compute: one object serves all of a tool's
+/// commands, since only one of them runs.
+class ThreadCountOption {
+  public:
+    /// Adds --threads N to the command.
+    CLI::Option* AddTo(CLI::App* command);
+    /// Sets how many threads the computations use: N when it was given, otherwise what
+    /// OMP_NUM_THREADS says when it is set, otherwise one per core, a run on no more than the
+    /// cores other work leaves free (ThreadsForNow). UsageError for an N outside 1 … kMaxThreads.
+    void Apply() const;
+
+  private:
+    std::string text_;
+};
+
 /// Parses the command line. Returns the exit status when the tool is to end at once: after the
 /// help text (0), or for bad usage (2), an unknown command named as such.
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv,

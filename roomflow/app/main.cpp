@@ -4,11 +4,14 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "core/Threads.h"
 #include "platform/QtUserDialogs.h"
 #include "platform/ToolkitTranslations.h"
 #include "roomflow/app/MainWindow.h"
 
 int main(int argc, char** argv) {
+    UsePassiveWaitPolicy(argv);
+    UseWindowThreads();
     QApplication app(argc, argv);
     InstallToolkitTranslations();
     // The application title: the title of the message boxes. Set as the name rather than the

@@ -13,6 +13,7 @@
 #include "cli/common/FieldExport.h"
 #include "cli/common/JsonText.h"
 #include "core/DecimalText.h"
+#include "core/Threads.h"
 #include "platform/NumberText.h"
 #include "roomflow/engine/RoomEngine.h"
 #include "roomflow/engine/RoomField.h"
@@ -331,8 +332,10 @@ int CommandRender(const RenderOptions& o, char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UsePassiveWaitPolicy(argv);
     CLI::App app{"roomflow-cli: separated flow near a slot exhaust in a room, without a window"};
     app.require_subcommand(1);
+    cli::ThreadCountOption threads;
 
     RunOptions run;
     CLI::App* cmdRun =
@@ -354,7 +357,9 @@ int main(int argc, char** argv) {
     cmdRun->add_option("--pulse-points", run.pulsePoints, "record pulsations at \"x,y;x,y\"");
     cmdRun->add_option("--pulse-file", run.pulseFile, "pulsation file (default pulsate.pls)");
     cmdRun->add_flag("--report", run.report, "print the information report after the run");
-    cmdRun->add_flag("--literal", run.literal, "literal path: per-step elimination, one thread");
+    CLI::Option* literal = cmdRun->add_flag("--literal", run.literal,
+                                            "literal path: per-step elimination, one thread");
+    threads.AddTo(cmdRun)->excludes(literal);
     cmdRun->add_flag("--json", run.json,
                      "print the state and the report's numbers as one JSON object");
 
@@ -374,6 +379,7 @@ int main(int argc, char** argv) {
     cmdField->add_option("--step", field.step, "nodes this far apart, m, instead of --grid");
     cmdField->add_option("--csv", field.csv, "CSV file (x,y,u,v,speed,inside; default: stdout)");
     cmdField->add_option("--vtk", field.vtk, "legacy VTK structured-points file");
+    threads.AddTo(cmdField);
 
     std::vector<std::string> lineArgs;
     std::string lineIn;
@@ -411,12 +417,14 @@ int main(int argc, char** argv) {
                         "colour the air by its speed, with a colour bar in m/s");
     cmdRender->add_option("--flowline", render.flowLines,
                           "trace a flow line X,Y,STEP,MAXLEN first (repeatable)");
+    threads.AddTo(cmdRender);
 #endif
 
     if (const std::optional<int> status = cli::ParseCommandLine(app, argc, argv, "roomflow-cli"))
         return *status;
     cli::InstallInterruptHandler();
     return cli::RunCommand("roomflow-cli", [&] {
+        threads.Apply();
         if (*cmdRun) return CommandRun(run);
         if (*cmdInfo) return CommandInfo(infoIn, infoJson);
         if (*cmdField) return CommandField(field, fieldIn);

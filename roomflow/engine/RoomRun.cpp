@@ -11,6 +11,7 @@
 #include "core/Limits.h"
 #include "core/Matrix.h"
 #include "core/Parallel.h"
+#include "core/Threads.h"
 #include "roomflow/engine/RoomEngine.h"
 #include "roomflow/engine/RoomTexts.h"
 
@@ -43,7 +44,7 @@ std::array<RoomEngine::WallReach, kRoomRibCount> RoomEngine::WallReaches() const
 }
 
 int RoomEngine::Threads() const {
-    return LiteralPath ? 1 : omp_get_max_threads();
+    return LiteralPath ? 1 : ThreadsForNow();
 }
 
 double RoomEngine::VelocityAt(TRealPoint P, TRealPoint D, int Skip) const {

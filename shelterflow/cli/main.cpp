@@ -9,6 +9,7 @@
 #include "cli/common/FieldExport.h"
 #include "cli/common/JsonText.h"
 #include "core/RunTexts.h"
+#include "core/Threads.h"
 #include "platform/NumberText.h"
 #include "shelterflow/cli/ConcCommand.h"
 #include "shelterflow/engine/ShelterEngine.h"
@@ -410,8 +411,10 @@ int CommandRender(const RenderOptions& o, char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UsePassiveWaitPolicy(argv);
     CLI::App app{"shelterflow-cli: the air flow in an aspiration shelter, without a window"};
     app.require_subcommand(1);
+    cli::ThreadCountOption threads;
 
     RunOptions run;
     CLI::App* cmdRun =
@@ -431,7 +434,9 @@ int main(int argc, char** argv) {
                        "sixteen 0/1 characters: which separation choices shed, A … H, AB … HA");
     cmdRun->add_option("--h-previous", run.hPrevious,
                        "distance the newest vortex must have gone before the next, m");
-    cmdRun->add_flag("--literal", run.literal, "literal path: per-step elimination, one thread");
+    CLI::Option* literal = cmdRun->add_flag("--literal", run.literal,
+                                            "literal path: per-step elimination, one thread");
+    threads.AddTo(cmdRun)->excludes(literal);
     cmdRun->add_flag("--json", run.json, "print the state after the run as one JSON object");
     cmdRun->add_flag("--classic", run.classic, kClassicHelp);
 
@@ -471,7 +476,9 @@ int main(int argc, char** argv) {
     cmdConc->add_option("--set", concRun.settings,
                         "NAME=VALUE: a shelter parameter as for run, or a dust parameter "
                         "(InputConcentration, ParticleDensity, Mu, Hi, KoefF, KoefK)");
-    cmdConc->add_flag("--literal", concRun.literal, "literal path: one thread, one sum at a time");
+    CLI::Option* concLiteral = cmdConc->add_flag("--literal", concRun.literal,
+                                                 "literal path: one thread, one sum at a time");
+    threads.AddTo(cmdConc)->excludes(concLiteral);
     cmdConc->add_option("--particles", conc.particles, "particles released at each moment (10)");
     cmdConc->add_option("--moments", conc.moments, "number of release moments (10)");
     cmdConc->add_flag("--move", conc.move, "the vortices keep moving during the dust run");
@@ -495,6 +502,7 @@ int main(int argc, char** argv) {
     cmdField->add_option("--vtk", field.vtk, "legacy VTK structured-points file");
     bool fieldClassic = false;
     cmdField->add_flag("--classic", fieldClassic, kClassicHelp);
+    threads.AddTo(cmdField);
 
 #ifdef SHELTERFLOW_CLI_RENDER
     RenderOptions render;
@@ -521,6 +529,7 @@ int main(int argc, char** argv) {
     cmdRender->add_option(
         "--height", render.height,
         "picture height, pixels (default " + std::to_string(kShelterPictureHeight) + ")");
+    threads.AddTo(cmdRender);
 #endif
 
     if (const std::optional<int> status = cli::ParseCommandLine(app, argc, argv, kProgram))
@@ -532,6 +541,7 @@ int main(int argc, char** argv) {
         if (!IsDustSetting(s)) concRun.runOptionGiven = true;
     cli::InstallInterruptHandler();
     return cli::RunCommand(kProgram, [&] {
+        threads.Apply();
         if (*cmdRun) return CommandRun(run);
         if (*cmdInfo) return CommandInfo(infoIn, infoJson, infoClassic);
         if (*cmdLine) return CommandFlowLine(lineArgs, lineIn, lineCsv, lineClassic);

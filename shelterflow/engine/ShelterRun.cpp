@@ -11,6 +11,7 @@
 #include "core/Geometry.h"
 #include "core/Matrix.h"
 #include "core/Parallel.h"
+#include "core/Threads.h"
 #include "core/Vectors.h"
 #include "shelterflow/engine/ShelterEngine.h"
 
@@ -38,7 +39,7 @@ bool IsUnit(TRealPoint v, TRealPoint unit) {
 }  // namespace
 
 int ShelterEngine::Threads() const {
-    return LiteralPath ? 1 : omp_get_max_threads();
+    return LiteralPath ? 1 : ThreadsForNow();
 }
 
 Extended ShelterEngine::VelocityAt(TRealPoint P, TRealPoint D) const {

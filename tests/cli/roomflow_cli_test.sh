@@ -3,18 +3,7 @@
 # Usage: roomflow_cli_test.sh PATH/TO/roomflow-cli
 set -u
 cli=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-passes=0
-
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAILED: $name" >&2; failures=$((failures + 1)); fi
-}
-status_is() { [[ $1 == "$2" ]]; }
-contains() { grep -qF -- "$2" <<<"$1"; }
+source "$(dirname "$(realpath "$0")")/checks.sh"
 
 out=$("$cli" run --max-time 0.02 --out short.evt --pulse-points "1,1;2.5,2" --pulse-file p.pls --report 2>err.txt); st=$?
 check "run exits 0" status_is $st 0
@@ -199,5 +188,4 @@ refused "field's two outputs as one file" "name the same file" field --in tenth.
 ln -sf a.csv linked.csv
 refused "field's outputs through a link" "name the same file" field --in tenth.evt --csv a.csv --vtk linked.csv
 
-echo "$passes passed, $failures failed"
-[[ $failures -eq 0 ]]
+summary

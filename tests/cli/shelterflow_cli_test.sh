@@ -3,18 +3,7 @@
 # Usage: shelterflow_cli_test.sh PATH/TO/shelterflow-cli
 set -u
 cli=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-passes=0
-
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAILED: $name" >&2; failures=$((failures + 1)); fi
-}
-status_is() { [[ $1 == "$2" ]]; }
-contains() { grep -qF -- "$2" <<<"$1"; }
+source "$(dirname "$(realpath "$0")")/checks.sh"
 
 out=$("$cli" run --max-time 0.02 --out short.evt 2>err.txt); st=$?
 check "run exits 0" status_is $st 0
@@ -96,5 +85,4 @@ check "interrupted run saved its file" test -s int.evt
 out=$("$cli" info --in int.evt 2>/dev/null); st=$?
 check "the interrupted run's file loads" status_is $st 0
 
-echo "$passes passed, $failures failed"
-[[ $failures -eq 0 ]]
+summary

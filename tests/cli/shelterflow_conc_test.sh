@@ -3,18 +3,7 @@
 # Usage: shelterflow_conc_test.sh PATH/TO/shelterflow-cli
 set -u
 cli=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-passes=0
-
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAILED: $name" >&2; failures=$((failures + 1)); fi
-}
-status_is() { [[ $1 == "$2" ]]; }
-contains() { grep -qF -- "$2" <<<"$1"; }
+source "$(dirname "$(realpath "$0")")/checks.sh"
 json_number() { grep -o "\"$2\":[^,}]*" <<<"$1" | cut -d: -f2; }
 
 "$cli" run --max-time 0.3 --out field.evt >/dev/null 2>&1
@@ -112,5 +101,4 @@ check "fallen particles are not counted as drawn off" status_is "$(grep -c ',dra
   "$counts"
 check "the run ends before its drain bound" contains "$json" '"DrainLimitReached":false'
 
-echo "$passes passed, $failures failed"
-[[ $failures -eq 0 ]]
+summary

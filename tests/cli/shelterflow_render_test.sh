@@ -6,18 +6,7 @@ set -u
 cli=$(realpath "$1")
 pixels=$(realpath "$2")
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-passes=0
-
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAILED: $name" >&2; failures=$((failures + 1)); fi
-}
-status_is() { [[ $1 == "$2" ]]; }
-contains() { grep -qF -- "$2" <<<"$1"; }
+source "$(dirname "$(realpath "$0")")/checks.sh"
 
 black='#000000' white='#ffffff' teal='#008080' blue='#0000ff'
 # expect_pixels PNG NAME "X,Y COLOUR" ...: each pixel has its colour.
@@ -129,5 +118,4 @@ check "damaged file exits 1" status_is $st 1
 check "damaged file message" contains "$(cat err.txt)" "Файл вихревой структуры поврежден"
 check "no picture of a damaged file" test ! -e cut.png
 
-echo "$passes passed, $failures failed"
-[[ $failures -eq 0 ]]
+summary

@@ -4,16 +4,7 @@
 set -u
 sweep=$(realpath "$1")
 cli=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-passes=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAILED: $name" >&2; failures=$((failures + 1)); fi
-}
-status_is() { [[ $1 == "$2" ]]; }
+source "$(dirname "$(realpath "$0")")/checks.sh"
 
 "$sweep" --out table.csv --values "0.01 0.02 0.03 0.04" -- "$cli" run --max-time {1} --json \
   2>err.txt; st=$?
@@ -40,5 +31,23 @@ check "the failed job's message is shown with its value" grep -qF -- $'-1\tshelt
 check "the missing result is counted" grep -qF -- "1 of 2 jobs gave no result" err.txt
 check "the good job's row is kept" status_is "$(($(wc -l <bad.csv) - 1))" 1
 
-echo "$passes passed, $failures failed"
-[[ $failures -eq 0 ]]
+# Every job computes on one thread unless --threads-per-job says otherwise, whatever the caller's
+# OMP_NUM_THREADS: the jobs' count is the parallelism.
+cat >threads.sh <<'JOB'
+#!/usr/bin/env bash
+printf '{"Value": %s, "Threads": "%s"}\n' "$1" "${OMP_NUM_THREADS-unset}"
+JOB
+chmod +x threads.sh
+threads_column() { cut -d, -f3 "$1" | tail -n +2 | sort -u | paste -sd' '; }
+OMP_NUM_THREADS=4 "$sweep" --out one.csv --values "1 2 3" -- "$work/threads.sh" {1} 2>/dev/null; st=$?
+check "the jobs' threads: exit 0" status_is $st 0
+check "every job is given one thread" status_is "$(threads_column one.csv)" '"1"'
+"$sweep" --out three.csv --threads-per-job 3 --values "1 2" -- "$work/threads.sh" {1} 2>/dev/null
+check "--threads-per-job 3 gives every job three" status_is "$(threads_column three.csv)" '"3"'
+for bad in 0 1025 two; do
+  "$sweep" --out bad.csv --threads-per-job $bad --values "1" -- "$work/threads.sh" {1} 2>err.txt; st=$?
+  check "--threads-per-job $bad is refused" status_is $st 2
+  check "--threads-per-job $bad: the message says what it takes" grep -qF "takes 1 … 1024" err.txt
+done
+
+summary
