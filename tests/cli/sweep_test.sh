@@ -13,7 +13,7 @@ check "a header and four rows" status_is "$(wc -l <table.csv)" 5
 check "the header starts with the parameter" status_is "$(head -1 table.csv | cut -d, -f1-3)" \
   '"p1","CurTime","Dt"'
 check "rows in the order of the values" status_is "$(tail -n +2 table.csv | cut -d, -f1 | paste -sd' ')" \
-  "0.01 0.02 0.03 0.04"
+  '"0.01" "0.02" "0.03" "0.04"'
 check "every row as wide as the header" status_is "$(awk -F, '{print NF}' table.csv | sort -u | wc -l)" 1
 col=$(head -1 table.csv | tr ',' '\n' | grep -n '"FreeVortexCount"' | cut -d: -f1)
 check "the free vortices of 0.01 s" status_is "$(sed -n 2p table.csv | cut -d, -f"$col")" 8
@@ -22,7 +22,7 @@ check "the free vortices of 0.01 s" status_is "$(sed -n 2p table.csv | cut -d, -
   "$cli" run --max-time {1} --dt {2} --json 2>/dev/null; st=$?
 check "two parameters: exit 0" status_is $st 0
 check "two parameters: four rows" status_is "$(($(wc -l <two.csv) - 1))" 4
-check "two parameters: both columns" status_is "$(sed -n 3p two.csv | cut -d, -f1-2)" "0.01,0.0025"
+check "two parameters: both columns" status_is "$(sed -n 3p two.csv | cut -d, -f1-2)" '"0.01","0.0025"'
 
 "$sweep" --out bad.csv --values "0.01 -1" -- "$cli" run --max-time 0.01 --dt {1} --json \
   2>err.txt; st=$?
@@ -49,5 +49,38 @@ for bad in 0 1025 two; do
   check "--threads-per-job $bad is refused" status_is $st 2
   check "--threads-per-job $bad: the message says what it takes" grep -qF "takes 1 … 1024" err.txt
 done
+
+# Arguments reach every job as they were given: a path with a space, a value with ';' and a
+# space; cells with commas are quoted; the header is every job's keys together.
+mkdir -p "with space"
+cat >"with space/job.sh" <<'JOB'
+#!/usr/bin/env bash
+if [[ $1 == 1 ]]; then
+  printf '{"Arg": "%s", "A": 1}\n' "$2"
+else
+  printf '{"Arg": "%s", "A": 2, "B": [3, 4]}\n' "$2"
+fi
+JOB
+chmod +x "with space/job.sh"
+"$sweep" --out union.csv --values "1 2,5" -- "$work/with space/job.sh" {1} "a b;c, d" 2>err.txt; st=$?
+check "quoted arguments: exit 0" status_is $st 0
+check "the header is the union of the jobs' keys" status_is "$(head -1 union.csv)" '"p1","Arg","A","B.0","B.1"'
+check "an argument with a space and ';' reaches the job whole" \
+  status_is "$(sed -n 2p union.csv)" '"1","a b;c, d",1,,'
+check "a value with a comma is one cell" status_is "$(sed -n 3p union.csv)" '"2,5","a b;c, d",2,3,4'
+
+# The table is written only with a result, as a whole, keeping its permissions and its link.
+echo '"p1","old"' >kept.csv
+chmod 640 kept.csv
+"$sweep" --out kept.csv --values "0.01 -1" -- "$cli" run --max-time 0.01 --dt -{1} --json 2>/dev/null; st=$?
+check "all jobs failed: exit 1" status_is $st 1
+check "all jobs failed: the old table stays" status_is "$(cat kept.csv)" '"p1","old"'
+ln -s kept.csv link.csv
+"$sweep" --out link.csv --values "1" -- "$work/threads.sh" {1} 2>/dev/null; st=$?
+check "through a link: exit 0" status_is $st 0
+check "through a link: the link stays a link" test -L link.csv
+check "through a link: the file it points to is replaced" status_is "$(head -1 kept.csv)" '"p1","Value","Threads"'
+check "the replaced table keeps its permissions" status_is "$(stat -c %a kept.csv)" 640
+check "no temporary is left" status_is "$(find . -name '.*.csv.*' | wc -l)" 0
 
 summary
