@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/NumberText.h"
+#include "core/NumberText.h"
 
 std::string ElapsedTimeLabel(Extended curTime, int precision) {
     return "Прошло времени: " + numtext::FormatFixed(curTime, 3, precision) + " сек.";

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/NumberText.h"
 #include "core/Numeric.h"
-#include "platform/NumberText.h"
 
 namespace {
 

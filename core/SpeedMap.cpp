@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/NumberText.h"
+#include "core/NumberText.h"
 
 CanvasColor SpeedColor(double t) {
     t = std::clamp(t, 0.0, 1.0);

@@ -3,7 +3,7 @@
 #include <cfenv>
 #include <limits>
 
-#include "platform/NumberText.h"
+#include "core/NumberText.h"
 
 std::string DistanceFaultText(TRealPoint P1, TRealPoint P2, DistanceMessageForm form) {
     if (form == DistanceMessageForm::Shelter) {

@@ -5,7 +5,7 @@
 
 #include <exception>
 
-#include "platform/NumberText.h"
+#include "core/NumberText.h"
 
 double ReadRealField(const QLineEdit* field) {
     return static_cast<double>(ReadExtendedField(field));

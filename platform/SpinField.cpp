@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/NumberText.h"
 #include "core/Numeric.h"
-#include "platform/NumberText.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "core/BinaryIO.h"
 #include "core/DecimalText.h"
 #include "core/FlowLineTable.h"
+#include "core/NumberText.h"
 #include "core/Threads.h"
-#include "platform/NumberText.h"
 
 namespace cli {
 

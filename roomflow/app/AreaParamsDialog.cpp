@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/NumberText.h"
 #include "platform/CanvasView.h"
 #include "platform/ConfigurationDialog.h"
-#include "platform/NumberText.h"
 #include "platform/SpinField.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "core/NumberText.h"
 #include "platform/AboutDialog.h"
 #include "platform/CanvasView.h"
 #include "platform/NumberFields.h"
-#include "platform/NumberText.h"
 #include "platform/QtUserDialogs.h"
 #include "platform/ResultExport.h"
 #include "roomflow/app/AreaParamsDialog.h"

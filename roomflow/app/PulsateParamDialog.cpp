@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/NumberText.h"
 #include "core/Numeric.h"
 #include "platform/FileNameEdit.h"
-#include "platform/NumberText.h"
 #include "platform/SpinField.h"
 #include "roomflow/app/FileTypes.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/Geometry.h"
 #include "core/Limits.h"
-#include "platform/NumberText.h"
+#include "core/NumberText.h"
 #include "roomflow/engine/RoomEngine.h"
 
 void RoomEngine::BuildFlowLine(double X, double Y, double Step, double MaxLen, FlowLineSink* sink) {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/Matrix.h"
+#include "core/NumberText.h"
 #include "core/RecordIO.h"
-#include "platform/NumberText.h"
 #include "roomflow/engine/RoomEngine.h"
 
 ByteBuffer EncodePulsationFile(double t0, double dt, const TRealPointArray& points, int32_t samples,

@@ -1,6 +1,6 @@
 #include "roomflow/engine/RoomTexts.h"
 
-#include "platform/NumberText.h"
+#include "core/NumberText.h"
 #include "roomflow/engine/RoomEngine.h"
 
 std::string ElapsedTimeText(double curTime) {

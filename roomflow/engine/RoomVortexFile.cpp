@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/NumberText.h"
 #include "core/RecordIO.h"
-#include "platform/NumberText.h"
 #include "roomflow/engine/RoomEngine.h"
 #include "roomflow/engine/RoomParameters.h"
 #include "roomflow/engine/RoomTexts.h"

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/NumberText.h"
+#include "core/NumberText.h"
 #include "platform/SpinField.h"
 #include "shelterflow/app/CompositionTable.h"
 

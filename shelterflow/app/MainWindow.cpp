@@ -13,11 +13,11 @@
 #include <QTabWidget>
 #include <algorithm>
 
+#include "core/NumberText.h"
 #include "core/RunTexts.h"
 #include "platform/AboutDialog.h"
 #include "platform/CanvasView.h"
 #include "platform/NumberFields.h"
-#include "platform/NumberText.h"
 #include "platform/PictureNavigation.h"
 #include "platform/QtUserDialogs.h"
 #include "platform/ResultExport.h"

@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 #include <string_view>
 
+#include "core/NumberText.h"
 #include "core/RunControl.h"
 #include "platform/CanvasView.h"
 #include "platform/ConfigurationDialog.h"
-#include "platform/NumberText.h"
 #include "platform/SpinField.h"
 
 namespace {

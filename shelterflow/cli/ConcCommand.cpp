@@ -6,7 +6,7 @@
 #include "cli/common/CliCommon.h"
 #include "cli/common/JsonText.h"
 #include "core/BinaryIO.h"
-#include "platform/NumberText.h"
+#include "core/NumberText.h"
 #include "shelterflow/engine/DustTexts.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/NumberText.h"
+#include "core/NumberText.h"
 
 namespace shelter {
 namespace {

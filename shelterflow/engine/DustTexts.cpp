@@ -1,6 +1,6 @@
 #include "shelterflow/engine/DustTexts.h"
 
-#include "platform/NumberText.h"
+#include "core/NumberText.h"
 
 namespace shelter {
 
