@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/FlowLineTrace.h"
 #include "core/Geometry.h"
 #include "core/Limits.h"
 #include "core/NumberText.h"
@@ -10,34 +11,17 @@
 void RoomEngine::BuildFlowLine(double X, double Y, double Step, double MaxLen, FlowLineSink* sink) {
     CheckFlowLineInput(X, Y, Step, MaxLen);
     ClearFaults();
-    TRealPointArray line;
-    line.reserve(100);
-    TRealPoint P{X, Y};
-    line.push_back(P);
-    if (sink) sink->MoveTo(P);
-    double length = 0;
-    bool hit = false;
-    while (length <= MaxLen && !hit) {
-        const VelocityXY vel = VelocityXYAt(P, -1);
-        const double w = static_cast<double>(
-            std::sqrt(static_cast<Extended>(vel.U) * vel.U + static_cast<Extended>(vel.V) * vel.V));
-        // In still air the line has no direction to go on: it ends where it is.
-        if (w == 0) break;
-        const TRealPoint prev = P;
-        P = {P.X + static_cast<Extended>(vel.U) / w * Step,
-             P.Y + static_cast<Extended>(vel.V) / w * Step};
-        for (int j = 0; j < RibCount; ++j) {
-            TRealPoint meeting;
-            if (SegmentsIntersect(prev, P, Ribs[j].P1, Ribs[j].P2, &meeting)) {
-                P = meeting;
-                hit = true;
-                break;
-            }
-        }
-        length = static_cast<double>(static_cast<Extended>(length) + Step);
-        if (sink) sink->LineTo(P);
-        line.push_back(P);
-    }
+    struct Components {
+        double u, v;
+    };
+    TRealPointArray line = TraceFlowLine<double>(
+        TRealPoint{X, Y}, Step, MaxLen,
+        std::span<const room::TRib>(Ribs.data(), static_cast<size_t>(RibCount)),
+        [this](TRealPoint P) {
+            const VelocityXY vel = VelocityXYAt(P, -1);
+            return Components{vel.U, vel.V};
+        },
+        sink);
     FlushMessages();
     ThrowIfFaulted();  // a line through undefined velocities is not kept
     FlowLines.push_back(std::move(line));
