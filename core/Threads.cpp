@@ -53,7 +53,9 @@ void UseChosenThreadCount(int threads) {
 
 int ThreadsForLoad(int wanted, int cores, int runnable) {
     const int others = std::max(runnable - 1, 0);
-    return std::clamp(cores - others, 1, std::max(wanted, 1));
+    // One thread more than the free cores still gains while it shares a core with one other
+    // task; beyond that the threads hold each other up more than they bring.
+    return std::clamp(cores - others + 1, 1, std::max(wanted, 1));
 }
 
 int ThreadsForNow() {

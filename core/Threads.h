@@ -21,14 +21,16 @@ void UseChosenThreadCount(int threads);
 
 /// The threads a computation that starts now should use. The count the user chose
 /// (UseChosenThreadCount or OMP_NUM_THREADS) as it is; otherwise the process's count (one per
-/// core, or what the window set), but no more than the cores that other work leaves free, and at
-/// least one. Threads that share a core with other work hold each other up at every point where
-/// they meet, and a step of a run has many such points: on a machine whose cores are all taken,
-/// two threads were slower than one. The results are the same on any number of threads.
+/// core, or what the window set), but no more than the cores other work leaves free plus one, and
+/// at least one. Threads that share cores with other work wait for each other at every point where
+/// they meet, many times a step: with both cores of the development machine taken, two threads
+/// were up to a third quicker than one in most runs, but twice as slow in one; one thread keeps a
+/// run to its share of the machine. The results are the same on any number of threads.
 int ThreadsForNow();
 
-/// The rule of ThreadsForNow: at most `wanted` threads and at least one, no more than the cores
-/// that the other `runnable` - 1 runnable threads of the machine leave (the caller is runnable).
+/// The rule of ThreadsForNow: at most `wanted` threads and at least one, no more than one more
+/// than the cores that the other `runnable` - 1 runnable threads of the machine leave free (the
+/// caller is runnable).
 int ThreadsForLoad(int wanted, int cores, int runnable);
 
 /// The threads a desktop window computes with on a machine with `cores` cores: all of them on one

@@ -67,17 +67,17 @@ TEST(TileSchedule, EveryTileOnceAfterTheTilesThatAddToTheSameSums) {
     }
 }
 
-TEST(ThreadsForLoad, NoMoreThreadsThanTheCoresOtherWorkLeavesFree) {
+TEST(ThreadsForLoad, NoMoreThreadsThanTheFreeCoresPlusOne) {
     const struct {
         int wanted, cores, runnable, threads;
     } cases[] = {
         {2, 2, 1, 2},  // idle: the caller alone is runnable
-        {2, 2, 2, 1},  // one other thread takes a core
-        {2, 2, 3, 1},  // two busy processes take both
+        {2, 2, 2, 2},  // one other thread: one of ours shares its core
+        {2, 2, 3, 1},  // two busy processes take both cores
         {2, 2, 9, 1},  // never fewer than one
-        {8, 8, 4, 5},  // three others on eight cores
+        {8, 8, 4, 6},  // three others on eight cores
         {2, 8, 1, 2},  // never more than wanted
-        {3, 2, 1, 2},  // nor more than the cores
+        {3, 2, 2, 2},  // one other on two cores: two of three
         {2, 2, 0, 2},  // nothing runnable read: as idle
         {0, 2, 1, 1},  // at least one
     };

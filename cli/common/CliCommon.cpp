@@ -148,8 +148,8 @@ CLI::Option* ThreadCountOption::AddTo(CLI::App* command) {
         "--threads", text_,
         "threads to compute with, 1 … " + std::to_string(kMaxThreads) + " (default " +
             std::to_string(threads) +
-            ": OMP_NUM_THREADS when set, otherwise the cores; a run then takes "
-            "no more than other work leaves free)");
+            ": OMP_NUM_THREADS when set, otherwise the cores, fewer while other work keeps "
+            "them busy)");
 }
 
 void ThreadCountOption::Apply() const {

@@ -99,8 +99,8 @@ class ThreadCountOption {
     /// Adds --threads N to the command.
     CLI::Option* AddTo(CLI::App* command);
     /// Sets how many threads the computations use: N when it was given, otherwise what
-    /// OMP_NUM_THREADS says when it is set, otherwise one per core, a run on no more than the
-    /// cores other work leaves free (ThreadsForNow). UsageError for an N outside 1 … kMaxThreads.
+    /// OMP_NUM_THREADS says when it is set, otherwise one per core, fewer while other work keeps
+    /// the cores busy (ThreadsForNow). UsageError for an N outside 1 … kMaxThreads.
     void Apply() const;
 
   private:
