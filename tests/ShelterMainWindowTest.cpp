@@ -595,6 +595,41 @@ void ShelterflowAppTest::closingDuringARunClosesAfterItsStep() {
     QVERIFY(!window.RunInProgress());
 }
 
+void ShelterflowAppTest::startWhileAStoppedRunFinishes_data() {
+    AddFinishingClickRows();
+}
+
+void ShelterflowAppTest::startWhileAStoppedRunFinishes() {
+    // Stop, then Start at once: the Start click reaches the window while the stopped run is
+    // finishing its step. It is ignored, or it starts a run that goes to its end time after the
+    // stopped one has returned; never a run cut short by the earlier stop.
+    QFETCH(int, delivery);
+    ScriptedUserDialogs dialogs;
+    Window window(dialogs);
+    window.show();
+    SetText(window, "edMaxTime", "0,03");
+    Extended stoppedAt = -1;
+    int stoppedFree = -1;
+    AtStep(2, [&] {
+        Button(window, "btnStop")->click();
+        stoppedAt = window.Engine().CurTime;
+        stoppedFree = window.Engine().FreeVortexCount;
+        DeliverClick(Button(window, "btnStart"), FinishingClick(delivery));
+    });
+    Button(window, "btnStart")->click();
+    QTest::qWait(50);  // whatever was queued is delivered
+    QTRY_VERIFY(!window.RunInProgress());
+    QCOMPARE(Text(window, "lbTime"), ElapsedLabel(window.Engine().CurTime));
+    QCOMPARE(RunButtons(window), QString("SC-"));
+    QVERIFY(stoppedAt > 0.009L && stoppedAt < 0.011L);
+    if (SameBits(window.Engine().CurTime, stoppedAt)) {
+        QCOMPARE(window.Engine().FreeVortexCount, stoppedFree);
+    } else {
+        QVERIFY2(EndedAsAnUndisturbedRun(window, 0.03L), qPrintable(Text(window, "lbTime")));
+    }
+    QVERIFY(dialogs.ShownBoxes().isEmpty());
+}
+
 // --- Modes and the concentration run ------------------------------------------------------------
 
 void ShelterflowAppTest::pageSwitchRefusedDuringRuns() {

@@ -19,6 +19,8 @@ class ShelterflowAppTest : public QObject {
     void refusedRunChangesNothing();
     void continueWithASmallerMaximumAsksFirst();
     void closingDuringARunClosesAfterItsStep();
+    void startWhileAStoppedRunFinishes_data();
+    void startWhileAStoppedRunFinishes();
 
     // Modes and the concentration run
     void pageSwitchRefusedDuringRuns();
