@@ -215,7 +215,8 @@ void ShelterflowAppTest::startUpTextsAndInitialState() {
         QVERIFY2(Text(window, name) == QString(text), name);
     QCOMPARE(RunButtons(window), QString("S--"));
     QCOMPARE(ConcentrationButtons(window), QString("S-"));
-    QVERIFY(Button(window, "btnShowCurConcentration")->isEnabled());
+    // Only a concentration run serves the look at the concentration so far.
+    QVERIFY(!Button(window, "btnShowCurConcentration")->isEnabled());
 
     // Spin fields: value, range.
     const std::tuple<const char*, double, double, double> spins[] = {
@@ -745,22 +746,34 @@ void ShelterflowAppTest::currentConcentrationOnRequest() {
     ScriptedUserDialogs dialogs;
     Window window(dialogs);
     SetText(window, "edMaxTime", "0,02");
+    QPushButton* showCurrent = Button(window, "btnShowCurConcentration");
+    bool enabledDuringVortexRun = true;
+    AtFirstStep([&] { enabledDuringVortexRun = showCurrent->isEnabled(); });
     Button(window, "btnStart")->click();
+    QVERIFY(!enabledDuringVortexRun);
     PrepareConcentration(window, 3, 2);
-    // A request made while no run goes waits for the next run, which serves it in its drain
-    // phase and then shows its final results.
-    Button(window, "btnShowCurConcentration")->click();
-    QVERIFY(window.Engine().Dust.ShowConcRequest);
+
+    // With no concentration run the command is disabled; a request that reaches it anyway is
+    // not kept for the next run, and neither is one left over in the engine.
+    QVERIFY(!showCurrent->isEnabled());
+    window.ShowCurrentConcentrationCommand();
+    QVERIFY(!window.Engine().Dust.ShowConcRequest);
+    window.Engine().Dust.ShowConcRequest = true;
+    bool enabledDuringRun = false;
+    AtFirstStep([&] { enabledDuringRun = showCurrent->isEnabled(); });
     DialogCloser closer;
     Button(window, "btnStartCountConcentration")->click();
-    QCOMPARE(closer.shown,
-             (QStringList{"frmShowOutputConcentration", "frmShowOutputConcentration"}));
-    QVERIFY(!window.Engine().Dust.ShowConcRequest);
+    QVERIFY(enabledDuringRun);
+    QCOMPARE(closer.shown, QStringList{"frmShowOutputConcentration"});  // the final results only
+    QVERIFY(!showCurrent->isEnabled());
 
-    // Made during the run, at its first moment: served once more.
-    AtFirstStep([&] { Button(window, "btnShowCurConcentration")->click(); });
+    // Made during the run, at its first moment: served, then the final results.
+    AtFirstStep([&] { showCurrent->click(); });
     Button(window, "btnStartCountConcentration")->click();
-    QCOMPARE(closer.shown.size(), 4);
+    QCOMPARE(closer.shown, (QStringList{"frmShowOutputConcentration", "frmShowOutputConcentration",
+                                        "frmShowOutputConcentration"}));
+    QVERIFY(!window.Engine().Dust.ShowConcRequest);
+    QVERIFY(!showCurrent->isEnabled());
     QVERIFY(dialogs.ShownBoxes().isEmpty());
 }
 
