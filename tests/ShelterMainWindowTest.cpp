@@ -784,6 +784,7 @@ void ShelterflowAppTest::stoppedOrRefusedConcentrationRun() {
         Window window(dialogs);
         window.Engine().WallRibs[kCD].Speed = 0;
         PrepareConcentration(window, 3, 2);
+        dialogs.QueueConfirm(true);  // in the potential flow
         DialogCloser closer;
         Button(window, "btnStartCountConcentration")->click();
         QCOMPARE(dialogs.Texts(Kind::Message),
@@ -799,6 +800,7 @@ void ShelterflowAppTest::stoppedOrRefusedConcentrationRun() {
         ScriptedUserDialogs dialogs;
         Window window(dialogs);
         PrepareConcentration(window, 3, 5);
+        dialogs.QueueConfirm(true);  // in the potential flow
         QString afterStop;
         AtFirstStep([&] {
             Button(window, "btnStopCountConcentration")->click();
@@ -814,7 +816,7 @@ void ShelterflowAppTest::stoppedOrRefusedConcentrationRun() {
         QCOMPARE(window.Engine().Dust.ParticleCount, 3);
         QVERIFY(Action(window, "miShowLastConcentration")->isVisible());
         QCOMPARE(ConcentrationButtons(window), QString("S-"));
-        QVERIFY(dialogs.ShownBoxes().isEmpty());
+        QCOMPARE(dialogs.ShownBoxes().size(), 1);  // the question before the run
     }
     {
         // Closing the window stops the run; it closes after the run's step, showing nothing.
@@ -822,6 +824,7 @@ void ShelterflowAppTest::stoppedOrRefusedConcentrationRun() {
         Window window(dialogs);
         window.show();
         PrepareConcentration(window, 3, 5);
+        dialogs.QueueConfirm(true);  // in the potential flow
         bool visibleAfterClose = false;
         AtFirstStep([&] {
             window.close();
@@ -835,6 +838,45 @@ void ShelterflowAppTest::stoppedOrRefusedConcentrationRun() {
         QCOMPARE(window.Engine().Dust.ParticleCount, 3);
         QVERIFY(!window.RunInProgress());
     }
+}
+
+void ShelterflowAppTest::concentrationOnAnUncomputedFlowAsksFirst_data() {
+    QTest::addColumn<bool>("vortexRunFirst");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("ran");
+    QTest::newRow("fresh program, No") << false << false << true << false;
+    QTest::newRow("fresh program, Yes") << false << true << true << true;
+    QTest::newRow("after a vortex run") << true << false << false << true;
+}
+
+void ShelterflowAppTest::concentrationOnAnUncomputedFlowAsksFirst() {
+    QFETCH(bool, vortexRunFirst);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, ran);
+    ScriptedUserDialogs dialogs;
+    Window window(dialogs);
+    if (vortexRunFirst) {
+        SetText(window, "edMaxTime", "0,02");
+        Button(window, "btnStart")->click();
+    }
+    const int freeBefore = window.Engine().FreeVortexCount;
+    PrepareConcentration(window, 3, 2);
+    dialogs.QueueConfirm(answer);
+    DialogCloser closer;
+    Button(window, "btnStartCountConcentration")->click();
+    const QStringList question = {
+        "Поле скоростей еще не рассчитано. Рассчитать концентрацию в потенциальном потоке?"};
+    QCOMPARE(dialogs.Texts(Kind::Confirm), asked ? question : QStringList{});
+    QCOMPARE(dialogs.ShownBoxes().size(), asked ? 1 : 0);
+    QCOMPARE(closer.shown, ran ? QStringList{"frmShowOutputConcentration"} : QStringList{});
+    QCOMPARE(Action(window, "miShowLastConcentration")->isVisible(), ran);
+    QCOMPARE(Text(window, "lbStep").startsWith("Шаг по времени: 0,"), ran);
+    // A refused question leaves the window idle with the flow as it was.
+    QCOMPARE(window.Engine().FreeVortexCount, freeBefore);
+    QCOMPARE(ConcentrationButtons(window), QString("S-"));
+    QVERIFY(!window.RunInProgress());
 }
 
 // --- Picture ------------------------------------------------------------------------------------

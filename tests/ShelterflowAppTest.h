@@ -27,6 +27,8 @@ class ShelterflowAppTest : public QObject {
     void concentrationRunShowsItsResults();
     void currentConcentrationOnRequest();
     void stoppedOrRefusedConcentrationRun();
+    void concentrationOnAnUncomputedFlowAsksFirst_data();
+    void concentrationOnAnUncomputedFlowAsksFirst();
 
     // Picture
     void zoomPanAndRestoreTheView();

@@ -207,6 +207,12 @@ void ShelterMainWindow::StartConcentrationCommand() {
         const int32_t numParticle = IntegerValue(edNumParticle_);
         const int32_t numIteration = IntegerValue(edNumIteration_);
         const bool moveVortexes = rgMoveVortexes_->checkedId() == 1;
+        // Without free vortices the air is the potential flow of the shelter: no vortex run has
+        // computed the flow yet (or it was reset), which the user may not have meant.
+        if (engine_.FreeVortexCount == 0 &&
+            !dialogs_.Confirm(QStringLiteral("Поле скоростей еще не рассчитано. Рассчитать "
+                                             "концентрацию в потенциальном потоке?")))
+            return;
         SetRunState(RunKind::Concentration);
         // A request left from a run's last moments is not for this run.
         engine_.Dust.ShowConcRequest = false;
