@@ -195,6 +195,49 @@ void ShelterDialogsTest::dustUpArrowNumbersAndFillsNewRow() {
     QVERIFY(stored.Fractions[2].Lower == stored.Fractions[1].Upper);
 }
 
+void ShelterDialogsTest::dustEnterMovesToTheNextCell_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("nextRow");
+    QTest::addColumn<int>("nextColumn");
+    // Two fractions: row 0's upper bound is the grey cell.
+    QTest::newRow("grey cell, Return")
+        << 0 << int(Column::kUpperColumn) << int(Qt::Key_Return) << 0 << int(Column::kShareColumn);
+    QTest::newRow("grey cell, keypad Enter")
+        << 0 << int(Column::kUpperColumn) << int(Qt::Key_Enter) << 0 << int(Column::kShareColumn);
+    QTest::newRow("number cell") << 1 << int(Column::kNumberColumn) << int(Qt::Key_Return) << 1
+                                 << int(Column::kLowerColumn);
+    QTest::newRow("end of a row") << 0 << int(Column::kShareColumn) << int(Qt::Key_Return) << 1
+                                  << int(Column::kNumberColumn);
+    QTest::newRow("last cell") << 1 << int(Column::kShareColumn) << int(Qt::Key_Return) << 1
+                               << int(Column::kShareColumn);
+}
+
+void ShelterDialogsTest::dustEnterMovesToTheNextCell() {
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, key);
+    QFETCH(int, nextRow);
+    QFETCH(int, nextColumn);
+    ScriptedUserDialogs dialogs;
+    DustPropertiesDialog dialog(dialogs);
+    dialog.LoadFrom(shelter::TDustProperties{});
+    dialog.show();
+    auto* table = Child<QTableWidget>(dialog, "sgDispersedComposition");
+    table->setFocus();
+    table->setCurrentCell(row, column);
+    const Qt::KeyboardModifiers modifiers =
+        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(table, static_cast<Qt::Key>(key), modifiers);
+    // The dialog is still open, nothing checked or stored, and the next cell is the current one.
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(dialogs.ShownBoxes().isEmpty());
+    QCOMPARE(table->currentRow(), nextRow);
+    QCOMPARE(table->currentColumn(), nextColumn);
+}
+
 void ShelterDialogsTest::dustChecks_data() {
     QTest::addColumn<QStringList>("cells");   // "fraction,column=text"
     QTest::addColumn<QStringList>("fields");  // "edName=text"

@@ -110,6 +110,32 @@ TEST(LoaderCorpus, EverySeedIsTakenAndSavesAgainUnchanged) {
     }
 }
 
+TEST(LoaderCorpus, EachProgramNamesTheOtherProgramsFile) {
+    // The seeds are files the programs wrote: each loader is given the other program's files.
+    struct Case {
+        const char* loader;
+        const char* otherFolder;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"shelter", "room", "Это файл вихревой структуры помещения (roomflow), а не укрытия"},
+        {"room", "shelter", "Это файл вихревой структуры укрытия (shelterflow), а не помещения"},
+    };
+    for (const Case& c : cases) {
+        const Loader& loader =
+            *std::find_if(std::begin(kLoaders), std::end(kLoaders),
+                          [&](const Loader& l) { return std::string(l.folder) == c.loader; });
+        const std::vector<fs::path> files = FilesIn(kCorpus / "seeds" / c.otherFolder);
+        EXPECT_FALSE(files.empty()) << "no seeds for " << c.otherFolder;
+        for (const fs::path& file : files) {
+            const auto outcome = Load(loader, file);
+            if (!outcome) continue;
+            EXPECT_FALSE(outcome->Accepted) << file;
+            EXPECT_EQ(outcome->Refusal, c.refusal) << file;
+        }
+    }
+}
+
 bool MustBeTaken(const fs::path& file) {
     return file.filename().string().starts_with("taken-");
 }

@@ -515,6 +515,42 @@ void RoomflowAppTest::noSecondRunInsideARun() {
     QVERIFY(!window.RunInProgress());
 }
 
+void RoomflowAppTest::startWhileAStoppedRunFinishes_data() {
+    AddFinishingClickRows();
+}
+
+void RoomflowAppTest::startWhileAStoppedRunFinishes() {
+    // Stop, then Start at once: the Start click reaches the window while the stopped run is
+    // finishing its step. It is ignored, or it starts a run that goes to its end time after the
+    // stopped one has returned; never a run cut short by the earlier stop.
+    QFETCH(int, delivery);
+    ScriptedUserDialogs dialogs;
+    MainWindow window(dialogs);
+    window.show();
+    SetText(window, "edMaxTime", "0,03");
+    double stoppedAt = -1;
+    int stoppedFree = -1;
+    AtStep(2, [&] {
+        Button(window, "btnStop")->click();
+        stoppedAt = window.Engine().CurTime;
+        stoppedFree = window.Engine().FreeVortexCount;
+        DeliverClick(Button(window, "btnStart"), FinishingClick(delivery));
+    });
+    Button(window, "btnStart")->click();
+    QTest::qWait(50);  // whatever was queued is delivered
+    QTRY_VERIFY(!window.RunInProgress());
+    QCOMPARE(stoppedAt, 0.01);
+    QCOMPARE(RunButtons(window), QString("SC-"));
+    const bool ignored = window.Engine().CurTime == stoppedAt;
+    if (ignored) {
+        QCOMPARE(window.Engine().FreeVortexCount, stoppedFree);
+    } else {
+        QVERIFY2(EndedAsAnUndisturbedRun(window, 0.03),
+                 qPrintable(QString("ended at %1 s").arg(window.Engine().CurTime)));
+    }
+    QVERIFY(dialogs.ShownBoxes().isEmpty());
+}
+
 void RoomflowAppTest::closingDuringARunClosesAfterItsStep() {
     ScriptedUserDialogs dialogs;
     MainWindow window(dialogs);

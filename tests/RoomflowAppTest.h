@@ -19,6 +19,8 @@ class RoomflowAppTest : public QObject {
     void failedCommandShowsErrorAndGoesOn_data();
     void failedCommandShowsErrorAndGoesOn();
     void noSecondRunInsideARun();
+    void startWhileAStoppedRunFinishes_data();
+    void startWhileAStoppedRunFinishes();
     void closingDuringARunClosesAfterItsStep();
     void zoomPanAndRestoreTheView();
     void pictureGrowsWithTheWindow();

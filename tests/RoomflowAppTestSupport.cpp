@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <memory>
 
 bool AnswerModal(const std::function<void()>& trigger,
                  const std::function<void(QWidget*)>& answer) {
@@ -27,4 +30,46 @@ bool AnswerModal(const std::function<void()>& trigger,
     trigger();
     timer.stop();
     return answered;
+}
+
+void AtStep(int step, const std::function<void()>& f) {
+    auto* timer = new QTimer;
+    timer->setInterval(0);
+    auto calls = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, calls, step, f] {
+        if (++*calls < step) return;
+        timer->stop();
+        timer->deleteLater();
+        f();
+    });
+    timer->start();
+}
+
+void DeliverClick(QPushButton* button, FinishingClick how) {
+    switch (how) {
+        case FinishingClick::Called:
+            QMetaObject::invokeMethod(button, "clicked", Qt::DirectConnection);
+            break;
+        case FinishingClick::Queued:
+            QMetaObject::invokeMethod(button, "clicked", Qt::QueuedConnection);
+            break;
+        case FinishingClick::Posted: {
+            const QPointF at = QRectF(button->rect()).center();
+            const QPointF global = button->mapToGlobal(at);
+            QCoreApplication::postEvent(
+                button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                        Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                        Qt::NoButton, Qt::NoModifier));
+            break;
+        }
+    }
+}
+
+void AddFinishingClickRows() {
+    QTest::addColumn<int>("delivery");
+    QTest::newRow("called in the step") << int(FinishingClick::Called);
+    QTest::newRow("queued call") << int(FinishingClick::Queued);
+    QTest::newRow("posted mouse click") << int(FinishingClick::Posted);
 }

@@ -2,6 +2,7 @@
 /// Helpers of the room flow window tests.
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -23,3 +24,17 @@ inline void TypeInto(SpinField* field, const QString& text) {
 /// dialog still open two seconds later is rejected, so that a wrong answer fails instead of
 /// hanging the test. Returns whether a modal dialog was answered.
 bool AnswerModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& answer);
+
+/// Runs `f` at the processing of events after a run's step `step` (counted from 1).
+void AtStep(int step, const std::function<void()>& f);
+
+/// How a click reaches a button while a run finishes its step.
+enum class FinishingClick {
+    Called,  ///< the button's signal emitted at once, as a click handled in the step
+    Queued,  ///< the signal queued, to be emitted at the next processing of events
+    Posted,  ///< mouse press and release posted to the button
+};
+
+void DeliverClick(QPushButton* button, FinishingClick how);
+/// The test data: a column "delivery" with a row for each FinishingClick.
+void AddFinishingClickRows();

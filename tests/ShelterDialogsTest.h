@@ -27,6 +27,8 @@ class ShelterDialogsTest : public QObject {
     void dustLowerBoundCopiedIntoUpper();
     void dustFollowingCellsGreyAndLocked();
     void dustUpArrowNumbersAndFillsNewRow();
+    void dustEnterMovesToTheNextCell_data();
+    void dustEnterMovesToTheNextCell();
     void dustChecks_data();
     void dustChecks();
     void dustRoundsThroughTheDialog();

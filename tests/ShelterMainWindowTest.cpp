@@ -215,7 +215,8 @@ void ShelterflowAppTest::startUpTextsAndInitialState() {
         QVERIFY2(Text(window, name) == QString(text), name);
     QCOMPARE(RunButtons(window), QString("S--"));
     QCOMPARE(ConcentrationButtons(window), QString("S-"));
-    QVERIFY(Button(window, "btnShowCurConcentration")->isEnabled());
+    // Only a concentration run serves the look at the concentration so far.
+    QVERIFY(!Button(window, "btnShowCurConcentration")->isEnabled());
 
     // Spin fields: value, range.
     const std::tuple<const char*, double, double, double> spins[] = {
@@ -595,6 +596,41 @@ void ShelterflowAppTest::closingDuringARunClosesAfterItsStep() {
     QVERIFY(!window.RunInProgress());
 }
 
+void ShelterflowAppTest::startWhileAStoppedRunFinishes_data() {
+    AddFinishingClickRows();
+}
+
+void ShelterflowAppTest::startWhileAStoppedRunFinishes() {
+    // Stop, then Start at once: the Start click reaches the window while the stopped run is
+    // finishing its step. It is ignored, or it starts a run that goes to its end time after the
+    // stopped one has returned; never a run cut short by the earlier stop.
+    QFETCH(int, delivery);
+    ScriptedUserDialogs dialogs;
+    Window window(dialogs);
+    window.show();
+    SetText(window, "edMaxTime", "0,03");
+    Extended stoppedAt = -1;
+    int stoppedFree = -1;
+    AtStep(2, [&] {
+        Button(window, "btnStop")->click();
+        stoppedAt = window.Engine().CurTime;
+        stoppedFree = window.Engine().FreeVortexCount;
+        DeliverClick(Button(window, "btnStart"), FinishingClick(delivery));
+    });
+    Button(window, "btnStart")->click();
+    QTest::qWait(50);  // whatever was queued is delivered
+    QTRY_VERIFY(!window.RunInProgress());
+    QCOMPARE(Text(window, "lbTime"), ElapsedLabel(window.Engine().CurTime));
+    QCOMPARE(RunButtons(window), QString("SC-"));
+    QVERIFY(stoppedAt > 0.009L && stoppedAt < 0.011L);
+    if (SameBits(window.Engine().CurTime, stoppedAt)) {
+        QCOMPARE(window.Engine().FreeVortexCount, stoppedFree);
+    } else {
+        QVERIFY2(EndedAsAnUndisturbedRun(window, 0.03L), qPrintable(Text(window, "lbTime")));
+    }
+    QVERIFY(dialogs.ShownBoxes().isEmpty());
+}
+
 // --- Modes and the concentration run ------------------------------------------------------------
 
 void ShelterflowAppTest::pageSwitchRefusedDuringRuns() {
@@ -710,22 +746,34 @@ void ShelterflowAppTest::currentConcentrationOnRequest() {
     ScriptedUserDialogs dialogs;
     Window window(dialogs);
     SetText(window, "edMaxTime", "0,02");
+    QPushButton* showCurrent = Button(window, "btnShowCurConcentration");
+    bool enabledDuringVortexRun = true;
+    AtFirstStep([&] { enabledDuringVortexRun = showCurrent->isEnabled(); });
     Button(window, "btnStart")->click();
+    QVERIFY(!enabledDuringVortexRun);
     PrepareConcentration(window, 3, 2);
-    // A request made while no run goes waits for the next run, which serves it in its drain
-    // phase and then shows its final results.
-    Button(window, "btnShowCurConcentration")->click();
-    QVERIFY(window.Engine().Dust.ShowConcRequest);
+
+    // With no concentration run the command is disabled; a request that reaches it anyway is
+    // not kept for the next run, and neither is one left over in the engine.
+    QVERIFY(!showCurrent->isEnabled());
+    window.ShowCurrentConcentrationCommand();
+    QVERIFY(!window.Engine().Dust.ShowConcRequest);
+    window.Engine().Dust.ShowConcRequest = true;
+    bool enabledDuringRun = false;
+    AtFirstStep([&] { enabledDuringRun = showCurrent->isEnabled(); });
     DialogCloser closer;
     Button(window, "btnStartCountConcentration")->click();
-    QCOMPARE(closer.shown,
-             (QStringList{"frmShowOutputConcentration", "frmShowOutputConcentration"}));
-    QVERIFY(!window.Engine().Dust.ShowConcRequest);
+    QVERIFY(enabledDuringRun);
+    QCOMPARE(closer.shown, QStringList{"frmShowOutputConcentration"});  // the final results only
+    QVERIFY(!showCurrent->isEnabled());
 
-    // Made during the run, at its first moment: served once more.
-    AtFirstStep([&] { Button(window, "btnShowCurConcentration")->click(); });
+    // Made during the run, at its first moment: served, then the final results.
+    AtFirstStep([&] { showCurrent->click(); });
     Button(window, "btnStartCountConcentration")->click();
-    QCOMPARE(closer.shown.size(), 4);
+    QCOMPARE(closer.shown, (QStringList{"frmShowOutputConcentration", "frmShowOutputConcentration",
+                                        "frmShowOutputConcentration"}));
+    QVERIFY(!window.Engine().Dust.ShowConcRequest);
+    QVERIFY(!showCurrent->isEnabled());
     QVERIFY(dialogs.ShownBoxes().isEmpty());
 }
 
@@ -736,6 +784,7 @@ void ShelterflowAppTest::stoppedOrRefusedConcentrationRun() {
         Window window(dialogs);
         window.Engine().WallRibs[kCD].Speed = 0;
         PrepareConcentration(window, 3, 2);
+        dialogs.QueueConfirm(true);  // in the potential flow
         DialogCloser closer;
         Button(window, "btnStartCountConcentration")->click();
         QCOMPARE(dialogs.Texts(Kind::Message),
@@ -751,6 +800,7 @@ void ShelterflowAppTest::stoppedOrRefusedConcentrationRun() {
         ScriptedUserDialogs dialogs;
         Window window(dialogs);
         PrepareConcentration(window, 3, 5);
+        dialogs.QueueConfirm(true);  // in the potential flow
         QString afterStop;
         AtFirstStep([&] {
             Button(window, "btnStopCountConcentration")->click();
@@ -766,7 +816,7 @@ void ShelterflowAppTest::stoppedOrRefusedConcentrationRun() {
         QCOMPARE(window.Engine().Dust.ParticleCount, 3);
         QVERIFY(Action(window, "miShowLastConcentration")->isVisible());
         QCOMPARE(ConcentrationButtons(window), QString("S-"));
-        QVERIFY(dialogs.ShownBoxes().isEmpty());
+        QCOMPARE(dialogs.ShownBoxes().size(), 1);  // the question before the run
     }
     {
         // Closing the window stops the run; it closes after the run's step, showing nothing.
@@ -774,6 +824,7 @@ void ShelterflowAppTest::stoppedOrRefusedConcentrationRun() {
         Window window(dialogs);
         window.show();
         PrepareConcentration(window, 3, 5);
+        dialogs.QueueConfirm(true);  // in the potential flow
         bool visibleAfterClose = false;
         AtFirstStep([&] {
             window.close();
@@ -787,6 +838,45 @@ void ShelterflowAppTest::stoppedOrRefusedConcentrationRun() {
         QCOMPARE(window.Engine().Dust.ParticleCount, 3);
         QVERIFY(!window.RunInProgress());
     }
+}
+
+void ShelterflowAppTest::concentrationOnAnUncomputedFlowAsksFirst_data() {
+    QTest::addColumn<bool>("vortexRunFirst");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("ran");
+    QTest::newRow("fresh program, No") << false << false << true << false;
+    QTest::newRow("fresh program, Yes") << false << true << true << true;
+    QTest::newRow("after a vortex run") << true << false << false << true;
+}
+
+void ShelterflowAppTest::concentrationOnAnUncomputedFlowAsksFirst() {
+    QFETCH(bool, vortexRunFirst);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, ran);
+    ScriptedUserDialogs dialogs;
+    Window window(dialogs);
+    if (vortexRunFirst) {
+        SetText(window, "edMaxTime", "0,02");
+        Button(window, "btnStart")->click();
+    }
+    const int freeBefore = window.Engine().FreeVortexCount;
+    PrepareConcentration(window, 3, 2);
+    dialogs.QueueConfirm(answer);
+    DialogCloser closer;
+    Button(window, "btnStartCountConcentration")->click();
+    const QStringList question = {
+        "Поле скоростей еще не рассчитано. Рассчитать концентрацию в потенциальном потоке?"};
+    QCOMPARE(dialogs.Texts(Kind::Confirm), asked ? question : QStringList{});
+    QCOMPARE(dialogs.ShownBoxes().size(), asked ? 1 : 0);
+    QCOMPARE(closer.shown, ran ? QStringList{"frmShowOutputConcentration"} : QStringList{});
+    QCOMPARE(Action(window, "miShowLastConcentration")->isVisible(), ran);
+    QCOMPARE(Text(window, "lbStep").startsWith("Шаг по времени: 0,"), ran);
+    // A refused question leaves the window idle with the flow as it was.
+    QCOMPARE(window.Engine().FreeVortexCount, freeBefore);
+    QCOMPARE(ConcentrationButtons(window), QString("S-"));
+    QVERIFY(!window.RunInProgress());
 }
 
 // --- Picture ------------------------------------------------------------------------------------

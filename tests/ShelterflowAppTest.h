@@ -19,12 +19,16 @@ class ShelterflowAppTest : public QObject {
     void refusedRunChangesNothing();
     void continueWithASmallerMaximumAsksFirst();
     void closingDuringARunClosesAfterItsStep();
+    void startWhileAStoppedRunFinishes_data();
+    void startWhileAStoppedRunFinishes();
 
     // Modes and the concentration run
     void pageSwitchRefusedDuringRuns();
     void concentrationRunShowsItsResults();
     void currentConcentrationOnRequest();
     void stoppedOrRefusedConcentrationRun();
+    void concentrationOnAnUncomputedFlowAsksFirst_data();
+    void concentrationOnAnUncomputedFlowAsksFirst();
 
     // Picture
     void zoomPanAndRestoreTheView();

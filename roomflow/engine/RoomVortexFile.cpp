@@ -6,16 +6,14 @@
 
 #include "core/NumberText.h"
 #include "core/RecordIO.h"
+#include "core/VortexFileHeaders.h"
 #include "roomflow/engine/RoomEngine.h"
 #include "roomflow/engine/RoomParameters.h"
 #include "roomflow/engine/RoomTexts.h"
 
 namespace {
 
-/// The text at the start of every file; readers skip it without comparing.
-constexpr std::string_view kHeader =
-    "Room flow vortex structure: attached and free vortices.          \r\n";
-static_assert(kHeader.size() == 67);
+constexpr std::string_view kHeader = kRoomVortexFileHeader;
 constexpr int32_t kVersion = 1;
 
 /// The longest file a room can give, bytes: the dialog's largest walls (some 70 m) at its
@@ -93,6 +91,8 @@ void RoomEngine::LoadVortexFile(const std::filesystem::path& fileName) {
 void RoomEngine::LoadVortexData(std::span<const uint8_t> bytes) {
     const std::string tooShort =
         "Файл вихревой структуры поврежден: он короче, чем требуют его поля";
+    if (StartsWithHeader(bytes, kShelterVortexFileHeader))
+        Refuse(std::string(kShelterFileInRoomText));
     if (bytes.size() < 199) Refuse(tooShort);
     BinaryReader r(bytes);
     r.Skip(kHeader.size());

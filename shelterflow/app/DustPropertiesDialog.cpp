@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,40 @@ class LiveEditDelegate : public QStyledItemDelegate {
 
   private:
     Edited edited_;
+};
+
+/// Enter on a cell that is not being edited moves on to the next cell (along the row, then to the
+/// next row's first) instead of reaching the dialog's default button: on a grey cell, which opens
+/// no editor, it would otherwise close the dialog with OK.
+class EnterMovesToNextCell : public QObject {
+  public:
+    explicit EnterMovesToNextCell(QTableWidget* table) : QObject(table), table_(table) {
+        table->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != table_ || event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // An open editor's Enter commits its edit; the table takes that one itself.
+        const bool editing = table_->indexWidget(table_->currentIndex()) != nullptr;
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || editing) return false;
+        int row = std::max(table_->currentRow(), 0);
+        int column = table_->currentColumn() + 1;
+        if (column >= table_->columnCount()) {
+            if (row + 1 < table_->rowCount()) {
+                ++row;
+                column = 0;
+            } else {
+                column = table_->columnCount() - 1;  // the last cell stays
+            }
+        }
+        table_->setCurrentCell(row, column);
+        return true;
+    }
+
+  private:
+    QTableWidget* table_;
 };
 
 QTableWidgetItem* ItemAt(QTableWidget* table, int row, int column) {
@@ -118,6 +153,7 @@ void DustPropertiesDialog::BuildControls() {
             CellEdited(index.row(), index.column(), text);
         },
         table_));
+    new EnterMovesToNextCell(table_);
     connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         CellEdited(item->row(), item->column(), item->text());
     });

@@ -173,6 +173,7 @@ void ShelterMainWindow::SetRunState(RunKind kind) {
     if (kind != RunKind::None) btnContinue_->setEnabled(false);
     btnStartCountConcentration_->setEnabled(idle);
     btnStopCountConcentration_->setEnabled(kind == RunKind::Concentration);
+    btnShowCurConcentration_->setEnabled(kind == RunKind::Concentration);
     // Flow lines may be built and erased between two steps of a run: they read the flow as it
     // stands and change nothing the run uses.
     for (QAction* command : {miLoad_, miAreaConfiguration_, miDustCharacteristics_})
@@ -206,7 +207,15 @@ void ShelterMainWindow::StartConcentrationCommand() {
         const int32_t numParticle = IntegerValue(edNumParticle_);
         const int32_t numIteration = IntegerValue(edNumIteration_);
         const bool moveVortexes = rgMoveVortexes_->checkedId() == 1;
+        // Without free vortices the air is the potential flow of the shelter: no vortex run has
+        // computed the flow yet (or it was reset), which the user may not have meant.
+        if (engine_.FreeVortexCount == 0 &&
+            !dialogs_.Confirm(QStringLiteral("Поле скоростей еще не рассчитано. Рассчитать "
+                                             "концентрацию в потенциальном потоке?")))
+            return;
         SetRunState(RunKind::Concentration);
+        // A request left from a run's last moments is not for this run.
+        engine_.Dust.ShowConcRequest = false;
         engine_.Dust.DrainLimit = shelter::kDefaultDrainLimit;  // every run ends
         if (!engine_.RunConcentration(numParticle, numIteration, moveVortexes, this)) return;
         miShowLastConcentration_->setVisible(true);
@@ -226,8 +235,8 @@ void ShelterMainWindow::StopConcentrationCommand() {
 }
 
 void ShelterMainWindow::ShowCurrentConcentrationCommand() {
-    // Served by the run at its next look; made while no run goes, it waits for the next one.
-    engine_.Dust.ShowConcRequest = true;
+    // Served by the run at its next look; the button is enabled only while a run goes.
+    if (runKind_ == RunKind::Concentration) engine_.Dust.ShowConcRequest = true;
 }
 
 void ShelterMainWindow::ParticleDtKnown(Extended particleDt) {

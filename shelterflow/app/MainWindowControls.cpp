@@ -133,6 +133,8 @@ QWidget* ShelterMainWindow::BuildConcentrationPage() {
     btnStopCountConcentration_->setEnabled(false);
     btnShowCurConcentration_ =
         Button("btnShowCurConcentration", "Просмотреть текущую концентрацию");
+    // A request is served by a concentration run only: without one it would wait unseen.
+    btnShowCurConcentration_->setEnabled(false);
     lbStep_ = Named(Label("Шаг по времени: "), "lbStep");
     lbVortexCount2_ = Named(Label("Свободных вихрей:"), "lbVortexCount2");
     particlesGrid->addWidget(btnStartCountConcentration_, 0, 0);

@@ -11,15 +11,13 @@
 #include "core/FaultFlags.h"
 #include "core/RecordIO.h"
 #include "core/Vectors.h"
+#include "core/VortexFileHeaders.h"
 #include "shelterflow/engine/ShelterEngine.h"
 #include "shelterflow/engine/ShelterParameters.h"
 
 namespace {
 
-/// The text at the start of every file; readers skip it without comparing.
-constexpr std::string_view kHeader =
-    "Shelter flow vortex structure: attached and free vortices.   \r\n";
-static_assert(kHeader.size() == 63);
+constexpr std::string_view kHeader = kShelterVortexFileHeader;
 constexpr int32_t kVersion = 1;
 
 /// Offsets and sizes of the layout.
@@ -148,6 +146,8 @@ void ShelterEngine::LoadVortexFile(const std::filesystem::path& fileName) {
 
 void ShelterEngine::LoadVortexBytes(std::span<const uint8_t> bytes) {
     if (running_) throw std::logic_error("a vortex file cannot be loaded during a run");
+    if (StartsWithHeader(bytes, kRoomVortexFileHeader))
+        throw VortexFileError(std::string(kRoomFileInShelterText));
     if (bytes.size() < kFixedPartSize) Refuse("он короче, чем требуют его поля");
     FieldReader f(bytes);
     BinaryReader& raw = f.Raw();
