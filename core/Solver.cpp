@@ -94,6 +94,11 @@ bool GaussFactorization::Eliminate(int from, int threads, int stageAt) {
             stage_ = lu_;
             stageOrigin_ = origin_;
             stageSteps_ = K;
+            // The pivot rows' steady columns, final by now, column by column for Refactor.
+            stageColumns_.assign(n * K, 0);
+            for (int j = 0; j < K; ++j)
+                for (int i = 0; i < j; ++i)
+                    stageColumns_[j * n + i] = lu_[i * n + j];
         }
         int Row;
         if (!FindPivot(K, N, at, Row)) {
@@ -207,43 +212,53 @@ bool GaussFactorization::Refactor(const TRealMatr& A, int N, int S,
             for (int p = 0; p < N; ++p)
                 lu_[p * n + first + c] = columns[c][p];
     });
-    // The changed rows meet the first S steps on their own, two at a time so that each pivot
-    // element read serves both; none may have become a pivot.
+    // The changed rows meet the first S steps on their own, none of them becoming a pivot. Each
+    // element is formed whole as the full elimination forms it, its updates in the order of the
+    // steps (the multipliers of the steps before it, which are final by then, times the pivot
+    // rows' column, read contiguous from the stage's columns or the moving columns above), so
+    // that the sum stays in a register; four rows at a time keep four independent chains going.
     std::vector<int> rows;
     for (int p = S; p < N; ++p)
         if (changed[p]) rows.push_back(p);
-    const int pairs = (static_cast<int>(rows.size()) + 1) / 2;
-    std::vector<uint8_t> pivotLost(pairs, 0);
-    ParallelFor(pairs, threads, [&](int q) {
-        const int a = rows[2 * q];
-        const int b = 2 * q + 1 < static_cast<int>(rows.size()) ? rows[2 * q + 1] : -1;
-        Extended* ra = &lu_[a * n];
-        Extended* rb = b >= 0 ? &lu_[b * n] : nullptr;
-        auto wouldPivot = [&](int p, const Extended* row, int K, Extended best) {
-            const Extended v = std::fabs(row[K]);
-            return v > best || (v == best && p < pivotRow_[K]);
-        };
-        for (int K = 0; K < S; ++K) {
-            const Extended* pivot = &lu_[K * n];
-            const Extended best = std::fabs(pivot[K]);
-            if (wouldPivot(a, ra, K, best) || (rb && wouldPivot(b, rb, K, best))) {
-                pivotLost[q] = 1;
-                return;
+    const int rowGroups = (static_cast<int>(rows.size()) + kGroup - 1) / kGroup;
+    std::vector<uint8_t> pivotLost(rowGroups, 0);
+    std::vector<Extended> idle(static_cast<size_t>(kGroup) * n, 0);  // stands for missing rows
+    ParallelFor(rowGroups, threads, [&](int g) {
+        Extended* r[kGroup];
+        int place[kGroup];
+        for (int k = 0; k < kGroup; ++k) {
+            const int at = g * kGroup + k;
+            const bool real = at < static_cast<int>(rows.size());
+            place[k] = real ? rows[at] : N;  // a missing row never wins a pivot
+            r[k] = real ? &lu_[place[k] * n] : &idle[k * n];
+        }
+        for (int j = 0; j < N; ++j) {
+            const Extended* column = j < S ? &stageColumns_[j * n] : &columns_[(j - S) * n];
+            Extended v0 = r[0][j], v1 = r[1][j], v2 = r[2][j], v3 = r[3][j];
+            const int steps = std::min(j, S);
+            for (int K = 0; K < steps; ++K) {
+                const Extended c = column[K];
+                v0 = r[0][K] * c + v0;
+                v1 = r[1][K] * c + v1;
+                v2 = r[2][K] * c + v2;
+                v3 = r[3][K] * c + v3;
             }
-            const Extended fa = -ra[K] / pivot[K];
-            if (rb) {
-                const Extended fb = -rb[K] / pivot[K];
-                for (int j = K + 1; j < N; ++j) {
-                    const Extended pj = pivot[j];
-                    ra[j] = fa * pj + ra[j];
-                    rb[j] = fb * pj + rb[j];
+            const Extended v[kGroup] = {v0, v1, v2, v3};
+            if (j >= S) {
+                for (int k = 0; k < kGroup; ++k)
+                    r[k][j] = v[k];
+                continue;
+            }
+            // Step j's pivot: the row the full elimination chose must still win.
+            const Extended pivot = lu_[j * n + j], best = std::fabs(pivot);
+            for (int k = 0; k < kGroup; ++k) {
+                const Extended a = std::fabs(v[k]);
+                if (a > best || (a == best && place[k] < pivotRow_[j])) {
+                    pivotLost[g] = 1;
+                    return;
                 }
-                rb[K] = fb;
-            } else {
-                for (int j = K + 1; j < N; ++j)
-                    ra[j] = fa * pivot[j] + ra[j];
+                r[k][j] = -v[k] / pivot;
             }
-            ra[K] = fa;
         }
     });
     for (uint8_t lost : pivotLost)

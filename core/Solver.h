@@ -80,7 +80,8 @@ class GaussFactorization {
     int stageSteps_ = -1;
     std::vector<Extended> stage_;
     std::vector<int> stageOrigin_;
-    std::vector<int> origin_;        // during an elimination: the original row at each place
-    std::vector<Extended> columns_;  // Refactor's moving columns, one after the other
+    std::vector<Extended> stageColumns_;  // column j: the pivot rows' entries above row j
+    std::vector<int> origin_;             // during an elimination: the original row at each place
+    std::vector<Extended> columns_;       // Refactor's moving columns, one after the other
     bool reused_ = false;
 };

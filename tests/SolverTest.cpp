@@ -247,7 +247,9 @@ TEST(GaussFactorization, RefactoringAMovingPartEqualsSolveGauss) {
             for (int i = 0; i < n; ++i)
                 ASSERT_TRUE(SameBits(expected[i], actual[i]))
                     << "scale " << double(t.movingRowScale) << " row " << i;
-            if (threads == 1) EXPECT_EQ(f.Reused(), t.reused) << double(t.movingRowScale);
+            if (threads == 1) {
+                EXPECT_EQ(f.Reused(), t.reused) << double(t.movingRowScale);
+            }
         }
     }
     // A plain factorization keeps no stage: the next refactoring factors in full.
