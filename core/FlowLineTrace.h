@@ -10,8 +10,8 @@
 #include "core/Records.h"
 #include "core/RunControl.h"
 
-/// `velocity(P)` gives the flow's two components at P as doubles (the direction is formed in
-/// doubles); the accumulated length is held in `Length` (the room adds its steps in doubles, the
+/// `velocity(P)` gives the flow's two components at P as a pair of doubles (the direction is formed
+/// in doubles); the accumulated length is held in `Length` (the room adds its steps in doubles, the
 /// shelter in extended precision). The points go to `sink` as they are made.
 template <class Length, class Rib, class Velocity>
 TRealPointArray TraceFlowLine(TRealPoint start, double Step, double MaxLen,

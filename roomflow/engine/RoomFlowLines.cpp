@@ -1,6 +1,7 @@
 // Flow lines of the present velocity field and the flow statistics of the information report.
 
 #include <cmath>
+#include <utility>
 
 #include "core/FlowLineTrace.h"
 #include "core/Geometry.h"
@@ -11,15 +12,12 @@
 void RoomEngine::BuildFlowLine(double X, double Y, double Step, double MaxLen, FlowLineSink* sink) {
     CheckFlowLineInput(X, Y, Step, MaxLen);
     ClearFaults();
-    struct Components {
-        double u, v;
-    };
     TRealPointArray line = TraceFlowLine<double>(
         TRealPoint{X, Y}, Step, MaxLen,
         std::span<const room::TRib>(Ribs.data(), static_cast<size_t>(RibCount)),
         [this](TRealPoint P) {
             const VelocityXY vel = VelocityXYAt(P, -1);
-            return Components{vel.U, vel.V};
+            return std::pair{vel.U, vel.V};
         },
         sink);
     FlushMessages();

@@ -416,6 +416,8 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     cli::ThreadCountOption threads;
 
+    // One model for whichever command runs.
+    bool classic = false;
     RunOptions run;
     CLI::App* cmdRun =
         app.add_subcommand("run", "run the vortex simulation (Start, or Continue with --in)");
@@ -438,15 +440,14 @@ int main(int argc, char** argv) {
                                             "literal path: per-step elimination, one thread");
     threads.AddTo(cmdRun)->excludes(literal);
     cmdRun->add_flag("--json", run.json, "print the state after the run as one JSON object");
-    cmdRun->add_flag("--classic", run.classic, kClassicHelp);
+    cmdRun->add_flag("--classic", classic, kClassicHelp);
 
     std::string infoIn;
     CLI::App* cmdInfo = app.add_subcommand("info", "counts, separation choices, time and angle");
     cmdInfo->add_option("--in", infoIn, "vortex file");
     bool infoJson = false;
     cmdInfo->add_flag("--json", infoJson, "print the state as one JSON object");
-    bool infoClassic = false;
-    cmdInfo->add_flag("--classic", infoClassic, kClassicHelp);
+    cmdInfo->add_flag("--classic", classic, kClassicHelp);
 
     std::vector<std::string> lineArgs;
     std::string lineIn;
@@ -456,8 +457,7 @@ int main(int argc, char** argv) {
     std::string lineCsv;
     cmdLine->add_option("--csv", lineCsv,
                         "write the line as a table (line,point,x,y) to this file");
-    bool lineClassic = false;
-    cmdLine->add_flag("--classic", lineClassic, kClassicHelp);
+    cmdLine->add_flag("--classic", classic, kClassicHelp);
 
     RunOptions concRun;
     ConcOptions conc;
@@ -489,7 +489,7 @@ int main(int argc, char** argv) {
         "most steps after the last release (default " + std::to_string(kDefaultDrainLimit) + ")");
     cmdConc->add_option("--records", conc.records, "CSV file: one row per particle");
     cmdConc->add_flag("--json", conc.json, "print the results as one JSON object");
-    cmdConc->add_flag("--classic", concRun.classic, kClassicHelp);
+    cmdConc->add_flag("--classic", classic, kClassicHelp);
 
     cli::FieldOptions field;
     std::string fieldIn;
@@ -500,8 +500,7 @@ int main(int argc, char** argv) {
     cmdField->add_option("--step", field.step, "nodes this far apart, m, instead of --grid");
     cmdField->add_option("--csv", field.csv, "CSV file (x,y,u,v,speed,inside; default: stdout)");
     cmdField->add_option("--vtk", field.vtk, "legacy VTK structured-points file");
-    bool fieldClassic = false;
-    cmdField->add_flag("--classic", fieldClassic, kClassicHelp);
+    cmdField->add_flag("--classic", classic, kClassicHelp);
     threads.AddTo(cmdField);
 
 #ifdef SHELTERFLOW_CLI_RENDER
@@ -535,6 +534,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = cli::ParseCommandLine(app, argc, argv, kProgram))
         return *status;
     run.outGiven = outOption->count() > 0;
+    run.classic = concRun.classic = classic;
     for (const CLI::Option* option : concRunOptions)
         if (option->count() > 0) concRun.runOptionGiven = true;
     for (const std::string& s : concRun.settings)
@@ -543,10 +543,10 @@ int main(int argc, char** argv) {
     return cli::RunCommand(kProgram, [&] {
         threads.Apply();
         if (*cmdRun) return CommandRun(run);
-        if (*cmdInfo) return CommandInfo(infoIn, infoJson, infoClassic);
-        if (*cmdLine) return CommandFlowLine(lineArgs, lineIn, lineCsv, lineClassic);
+        if (*cmdInfo) return CommandInfo(infoIn, infoJson, classic);
+        if (*cmdLine) return CommandFlowLine(lineArgs, lineIn, lineCsv, classic);
         if (*cmdConc) return CommandConc(concRun, conc);
-        if (*cmdField) return CommandField(field, fieldIn, fieldClassic);
+        if (*cmdField) return CommandField(field, fieldIn, classic);
 #ifdef SHELTERFLOW_CLI_RENDER
         if (*cmdRender) return CommandRender(render, argv[0]);
 #endif

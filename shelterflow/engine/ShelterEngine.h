@@ -251,9 +251,10 @@ class ShelterEngine {
     bool WithinCalcPointCore(TRealPoint P) const;
     /// The classic model's bookkeeping of the separation records after a convection pass.
     void FollowRemovalsClassically();
-    /// Rows from .. to-1 of SysMatr as FillSysMatr makes them, from column firstColumn on (the
-    /// constant's column and the right-hand side always).
-    void FillSysMatrRows(int from, int to, int firstColumn);
+    /// The first `rows` rows of SysMatr as FillSysMatr makes them; the walls' rows from column
+    /// wallRowsFrom on, the cylinder's whole (the constant's column and the right-hand side
+    /// always).
+    void FillSysMatrRows(int rows, int wallRowsFrom);
     /// The right-hand side of the assembled system, kept for the factored solves.
     void KeepRightSide();
     /// Whether the cylinder turns in this model, so that every step builds the system anew.

@@ -1,6 +1,7 @@
 // Flow lines of the present velocity field of the shelter.
 
 #include <cmath>
+#include <utility>
 
 #include "core/FaultFlags.h"
 #include "core/FlowLineTrace.h"
@@ -11,9 +12,6 @@ void ShelterEngine::BuildFlowLine(double X, double Y, double Step, double MaxLen
                                   FlowLineSink* sink) {
     CheckFlowLineInput(X, Y, Step, MaxLen);
     ClearFaults();
-    struct Components {
-        double u, v;
-    };
     // The length in extended precision: in doubles ten steps of 0.1 add up to just below 1 and
     // the line would take an eleventh.
     TRealPointArray line = TraceFlowLine<Extended>(
@@ -21,7 +19,7 @@ void ShelterEngine::BuildFlowLine(double X, double Y, double Step, double MaxLen
         std::span<const shelter::TRib>(Ribs.data(), static_cast<size_t>(RibCount)),
         [this](TRealPoint P) {
             const shelter::Velocity vel = VelocityXYAt(P);
-            return Components{static_cast<double>(vel.U), static_cast<double>(vel.V)};
+            return std::pair{static_cast<double>(vel.U), static_cast<double>(vel.V)};
         },
         sink);
     FlushMessages();

@@ -222,7 +222,7 @@ void ShelterEngine::FillSysMatr() {
     if (n != F + E + 1 || n - 1 > static_cast<int>(CalcPoints.size()))
         throw std::logic_error("the system size does not fit the built boundary");
     CreateRealMatr(SysMatr, n, n + 1);
-    FillSysMatrRows(0, n - 1, 0);
+    FillSysMatrRows(n - 1, 0);
     // The circulations of the attached vortices add up to zero with the free ones; the source
     // densities do not enter.
     TRealArray& last = SysMatr[n - 1];
@@ -238,16 +238,16 @@ void ShelterEngine::FillSysMatr() {
     }
 }
 
-void ShelterEngine::FillSysMatrRows(int from, int to, int firstColumn) {
+void ShelterEngine::FillSysMatrRows(int rows, int wallRowsFrom) {
     const int n = SysSize, F = FixedVortexCount, E = EdgeElementCount;
     const shelter::CylinderField cylinder = CylinderNow();
     elementAxes_.resize(E);
     for (int k = 0; k < E; ++k)
         elementAxes_[k] = shelter::ElementAxes(EdgeElements[k].P1, EdgeElements[k].P2);
-    ParallelFor(to - from, Threads(), [&](int r) {
-        const int i = from + r;
+    ParallelFor(rows, Threads(), [&](int i) {
         const shelter::TCalcPoint& c = CalcPoints[i];
         TRealArray& row = SysMatr[i];
+        const int firstColumn = i < F ? wallRowsFrom : 0;
         for (int j = firstColumn; j < F; ++j)
             row[j] = VortexInfluence(c.P, Vortexes[j].P, c.N);
         // EdgeElementInfluence, with each element's axes formed once.
@@ -275,8 +275,7 @@ void ShelterEngine::RefillTurnedCylinder() {
     // The walls' rows keep their vortex columns (nothing of the walls moved); the elements'
     // columns and the cylinder's rows are as FillSysMatr makes them for the new places.
     const int n = SysSize, F = FixedVortexCount, E = EdgeElementCount;
-    FillSysMatrRows(0, F, F);
-    FillSysMatrRows(F, F + E, 0);
+    FillSysMatrRows(F + E, F);
     CopyRealMatr(SysMatr, SysMatrCopy, n, n + 1);
     if (LiteralPath) return;
     if (static_cast<int>(turnedRows_.size()) != n) {

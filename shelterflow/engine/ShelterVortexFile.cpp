@@ -261,9 +261,10 @@ void ShelterEngine::LoadVortexBytes(std::span<const uint8_t> bytes) {
     // again gives the same bytes. The classic model puts the stored circulations back.
     if (loaded.AreaWithCylinder) {
         loaded.Reporter = Reporter;
-        std::vector<Extended> stored(N);
-        for (int i = 0; i < N; ++i)
-            stored[i] = loaded.Vortexes[i].Gamma;
+        std::vector<Extended> stored;
+        if (ClassicModel)
+            for (int i = 0; i < N; ++i)
+                stored.push_back(loaded.Vortexes[i].Gamma);
         ClearFaults();
         loaded.SysSize = loaded.FixedVortexCount + loaded.EdgeElementCount + 1;
         loaded.SysSolution.assign(loaded.SysSize, 0);
