@@ -250,6 +250,37 @@ void RoomflowAppTest::viewerSwitchesPoints() {
     QCOMPARE(viewer.LongitudinalSeries()->points(), (QList<QPointF>{{0, -2}, {0.01, 2}}));
 }
 
+void RoomflowAppTest::viewerShowsTinyFluctuations() {
+    // A calm room's point: fluctuations of a few micrometres a second about 0.1 m/s.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("calm.pls");
+    WritePulsation(path, 0, 0.005, {{1, 1}}, {{0.1, 0.1 + 2e-6, 0.1 - 2e-6}}, {{0, 1e-9, -3e-9}});
+    ScriptedUserDialogs dialogs;
+    ViewPulsateDialog viewer(dialogs);
+    viewer.LoadFile(path);
+    // Five significant digits where five decimals would show only zeros.
+    QCOMPARE(Text(viewer, "labVx"), QString("<Vx> = 0,10000"));
+    QCOMPARE(Text(viewer, "labVx2"), QString("Среднекв. значение прод. пульсации = 0,0000016330"));
+    QCOMPARE(Text(viewer, "labVy"), QString("<Vy> = -0,00000000066667"));
+    QCOMPARE(Text(viewer, "labVy2"),
+             QString("Среднекв. значение попереч. пульсации = 0,0000000016997"));
+    // The velocity axis in micrometres a second, every tick labelled with its own value.
+    auto* velocity = qobject_cast<QCategoryAxis*>(viewer.Chart()->axes(Qt::Vertical).front());
+    QVERIFY(velocity);
+    QCOMPARE(velocity->titleText(), QString("мкм/с"));
+    const QStringList labels = velocity->categoriesLabels();
+    QVERIFY(labels.size() >= 3);
+    for (const QString& label : labels) {
+        bool ok = false;
+        const double value = QString(label).replace(',', '.').toDouble(&ok);
+        QVERIFY2(ok, qPrintable(label));
+        QVERIFY(qAbs(value - velocity->endValue(label) * 1e6) < 1e-6);
+    }
+    QVERIFY(labels.contains("-2") && labels.contains("2"));
+    // The time axis stays in seconds, untitled.
+    QVERIFY(viewer.Chart()->axes(Qt::Horizontal).front()->titleText().isEmpty());
+}
+
 void RoomflowAppTest::viewerRefusesUnusableFiles_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("error");
@@ -364,6 +395,31 @@ void RoomflowAppTest::axisScalesCoverTheData_data() {
     QTest::newRow("rounded outwards") << -0.013 << 0.047 << -0.02 << 0.05 << 0.01;
     QTest::newRow("single value") << 3.0 << 3.0 << 2.4 << 3.6 << 0.2;
     QTest::newRow("reversed") << 10.0 << 0.0 << 0.0 << 10.0 << 2.0;
+}
+
+void RoomflowAppTest::axisUnits_data() {
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ordinary") << 0.2 << 1.0 << "м/с";
+    QTest::newRow("smallest five decimals show") << 1e-5 << 1.0 << "м/с";
+    QTest::newRow("just below") << 9e-6 << 1e6 << "мкм/с";
+    QTest::newRow("calm room") << 2e-7 << 1e6 << "мкм/с";
+    QTest::newRow("micro floor") << 1e-8 << 1e6 << "мкм/с";
+    QTest::newRow("nano") << 5e-9 << 1e9 << "нм/с";
+    QTest::newRow("not a number stays") << std::nan("") << 1.0 << "м/с";
+    QTest::newRow("below nano stays nano") << 1e-14 << 1e9 << "нм/с";
+}
+
+void RoomflowAppTest::axisUnits() {
+    QFETCH(double, step);
+    QFETCH(double, factor);
+    QFETCH(QString, name);
+    const AxisUnit unit = ChooseAxisUnit(step, "м/с");
+    QCOMPARE(unit.Factor, factor);
+    QCOMPARE(QString::fromStdString(unit.Name), name);
+    // In the micro unit, ticks are at least 0.01 apart in the label's unit.
+    if (factor == 1e6) QVERIFY(step * factor >= 0.01 - 1e-15);
 }
 
 void RoomflowAppTest::axisScalesCoverTheData() {

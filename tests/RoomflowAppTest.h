@@ -59,12 +59,15 @@ class RoomflowAppTest : public QObject {
     // Pulsation viewer
     void viewerShowsMeansAndFluctuations();
     void viewerSwitchesPoints();
+    void viewerShowsTinyFluctuations();
     void viewerRefusesUnusableFiles_data();
     void viewerRefusesUnusableFiles();
     void axisValueTexts_data();
     void axisValueTexts();
     void axisScalesCoverTheData_data();
     void axisScalesCoverTheData();
+    void axisUnits_data();
+    void axisUnits();
 
     // About box
     void aboutBoxTexts();

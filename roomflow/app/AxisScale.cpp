@@ -35,6 +35,12 @@ AxisScale NiceAxisScale(double low, double high, int maxTicks) {
     return scale;
 }
 
+AxisUnit ChooseAxisUnit(double step, const std::string& baseUnit) {
+    if (!(step < 1e-5)) return {1, baseUnit};
+    if (step >= 1e-8) return {1e6, "мк" + baseUnit};
+    return {1e9, "н" + baseUnit};
+}
+
 std::string AxisValueText(double value) {
     std::string text = numtext::FormatFixed(value, 5, 18);
     const size_t comma = text.find(numtext::kDecimalSeparator);

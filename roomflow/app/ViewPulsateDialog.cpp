@@ -71,8 +71,8 @@ ViewPulsateDialog::ViewPulsateDialog(UserDialogs& dialogs, QWidget* parent)
         series->setPointsVisible(false);
         chart_->addSeries(series);
     }
-    SetAxis(axisX_, Qt::AlignBottom, 0, 1);
-    SetAxis(axisY_, Qt::AlignLeft, 0, 1);
+    SetAxis(axisX_, Qt::AlignBottom, 0, 1, "с");
+    SetAxis(axisY_, Qt::AlignLeft, 0, 1, "м/с");
     auto* chartView = new QChartView(chart_);
     chartView->setObjectName(QStringLiteral("Chart1"));
     chartView->setRenderHint(QPainter::Antialiasing, false);
@@ -144,14 +144,14 @@ void ViewPulsateDialog::ShowPoint(int k) {
     seriesV_->replace(v);
 
     const auto [lowT, highT] = std::minmax_element(stats.Times.begin(), stats.Times.end());
-    SetAxis(axisX_, Qt::AlignBottom, *lowT, *highT);
+    SetAxis(axisX_, Qt::AlignBottom, *lowT, *highT, "с");
     double low = 0, high = 0;
     for (const std::vector<double>* values : {&stats.FluctuationU, &stats.FluctuationV}) {
         const auto [a, b] = std::minmax_element(values->begin(), values->end());
         low = std::min(low, *a);
         high = std::max(high, *b);
     }
-    SetAxis(axisY_, Qt::AlignLeft, low, high);
+    SetAxis(axisY_, Qt::AlignLeft, low, high, "м/с");
 
     const std::vector<std::string> texts = PulsationLabelTexts(stats);
     labVx_->setText(QString::fromStdString(texts[0]));
@@ -161,7 +161,7 @@ void ViewPulsateDialog::ShowPoint(int k) {
 }
 
 void ViewPulsateDialog::SetAxis(QCategoryAxis*& axis, Qt::Alignment alignment, double low,
-                                double high) {
+                                double high, const std::string& baseUnit) {
     if (axis) {
         for (QLineSeries* series : {seriesU_, seriesV_})
             series->detachAxis(axis);
@@ -171,13 +171,18 @@ void ViewPulsateDialog::SetAxis(QCategoryAxis*& axis, Qt::Alignment alignment, d
     // Category boundaries at the ticks give value labels in the chart's own number format
     // (the value axis knows only printf formats, without the decimal comma and the grouping).
     const AxisScale scale = NiceAxisScale(low, high);
+    // Fluctuations of a calm room are micrometres a second: labelled in metres a second with
+    // five decimals every tick would read 0, so such an axis is labelled in a smaller unit,
+    // named in its title. The series stay in the base unit.
+    const AxisUnit unit = ChooseAxisUnit(scale.Step, baseUnit);
     axis = new QCategoryAxis;
+    if (unit.Factor != 1) axis->setTitleText(QString::fromStdString(unit.Name));
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setStartValue(scale.Min);
     axis->setRange(scale.Min, scale.Max);
     QStringList used;
     for (const double tick : scale.Ticks()) {
-        QString label = QString::fromStdString(AxisValueText(tick));
+        QString label = QString::fromStdString(AxisValueText(tick * unit.Factor));
         // Labels must be distinct; ticks closer than the format shows get invisible marks.
         while (used.contains(label))
             label += QChar(0x200B);

@@ -33,7 +33,8 @@ class ViewPulsateDialog : public QDialog {
 
   private:
     /// Replaces an axis by one whose ticks cover [low, high], labelled in the chart's format.
-    void SetAxis(QCategoryAxis*& axis, Qt::Alignment alignment, double low, double high);
+    void SetAxis(QCategoryAxis*& axis, Qt::Alignment alignment, double low, double high,
+                 const std::string& baseUnit);
 
     UserDialogs& dialogs_;
     std::optional<PulsationRecord> record_;

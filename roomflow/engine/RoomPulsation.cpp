@@ -131,8 +131,19 @@ PulsationStats ComputePulsationStats(const PulsationRecord& record, int k) {
     return s;
 }
 
+namespace {
+/// Five decimals, as every velocity the program shows; a value below 0.001 (the calm room's
+/// fluctuations are about 1e-6 m/s) would keep fewer than three significant digits or none,
+/// so it is written with five significant digits instead.
+std::string StatisticText(double value) {
+    if (value == 0 || std::fabs(value) >= 1e-3) return numtext::FormatFixed(value, 5, 7);
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    return numtext::FormatFixed(value, 4 - magnitude, 5);
+}
+}  // namespace
+
 std::vector<std::string> PulsationLabelTexts(const PulsationStats& s) {
-    auto f = [](double v) { return numtext::FormatFixed(v, 5, 7); };
+    auto f = StatisticText;
     return {"<Vx> = " + f(s.MeanU), "<Vy> = " + f(s.MeanV),
             "Среднекв. значение прод. пульсации = " + f(s.RmsU),
             "Среднекв. значение попереч. пульсации = " + f(s.RmsV)};
