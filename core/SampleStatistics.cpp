@@ -1,0 +1,137 @@
+#include "core/SampleStatistics.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+/// The continued fraction of the regularised incomplete beta function (modified Lentz), valid
+/// for x < (a + 1) / (a + b + 2).
+double BetaContinuedFraction(double a, double b, double x) {
+    constexpr double tiny = 1e-300;
+    double c = 1, d = 1 - (a + b) * x / (a + 1);
+    if (std::fabs(d) < tiny) d = tiny;
+    d = 1 / d;
+    double fraction = d;
+    for (int m = 1; m <= 300; ++m) {
+        const double even = m * (b - m) * x / ((a + 2 * m - 1) * (a + 2 * m));
+        for (const double term :
+             {even, -(a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 2 * m + 1))}) {
+            d = 1 + term * d;
+            if (std::fabs(d) < tiny) d = tiny;
+            c = 1 + term / c;
+            if (std::fabs(c) < tiny) c = tiny;
+            d = 1 / d;
+            fraction *= d * c;
+        }
+        if (std::fabs(d * c - 1) < 1e-15) break;
+    }
+    return fraction;
+}
+
+/// I_x(a, b).
+double RegularisedIncompleteBeta(double a, double b, double x) {
+    if (x <= 0) return 0;
+    if (x >= 1) return 1;
+    const double front = std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) +
+                                  a * std::log(x) + b * std::log1p(-x));
+    if (x < (a + 1) / (a + b + 2)) return front * BetaContinuedFraction(a, b, x) / a;
+    return 1 - front * BetaContinuedFraction(b, a, 1 - x) / b;
+}
+
+/// P(T <= t) for Student's t with `dof` degrees of freedom.
+double StudentTDistribution(double t, int dof) {
+    const double tail = 0.5 * RegularisedIncompleteBeta(dof / 2.0, 0.5, dof / (dof + t * t));
+    return t >= 0 ? 1 - tail : tail;
+}
+
+}  // namespace
+
+double StudentTQuantile(double p, int dof) {
+    if (!(p > 0 && p < 1) || dof < 1)
+        throw std::invalid_argument("StudentTQuantile: p must lie in (0, 1) and dof be >= 1");
+    if (p < 0.5) return -StudentTQuantile(1 - p, dof);
+    // The distribution function is monotonic: bisection on a bracket that surely holds the
+    // quantile (t = 1e7 leaves a tail far below any p a caller asks for, even for one degree).
+    double low = 0, high = 1e7;
+    for (int k = 0; k < 200 && high - low > 1e-13 * high; ++k) {
+        const double mid = 0.5 * (low + high);
+        (StudentTDistribution(mid, dof) < p ? low : high) = mid;
+    }
+    return 0.5 * (low + high);
+}
+
+SampleSummary Summarise(std::span<const double> values) {
+    SampleSummary s;
+    s.Count = static_cast<int>(values.size());
+    if (values.empty()) return {0, kNaN, kNaN, kNaN};
+    double sum = 0;
+    for (const double v : values)
+        sum += v;
+    s.Mean = sum / s.Count;
+    if (s.Count < 2) {
+        s.StdDev = s.HalfWidth95 = kNaN;
+        return s;
+    }
+    double squares = 0;
+    for (const double v : values)
+        squares += (v - s.Mean) * (v - s.Mean);
+    s.StdDev = std::sqrt(squares / (s.Count - 1));
+    s.HalfWidth95 = StudentTQuantile(0.975, s.Count - 1) * s.StdDev / std::sqrt(double(s.Count));
+    return s;
+}
+
+double BatchMeansError(std::span<const double> series, int batches) {
+    const size_t n = series.size();
+    if (batches < 2 || n < 2) return kNaN;
+    if (static_cast<size_t>(batches) > n) batches = static_cast<int>(n);
+    std::vector<double> means;
+    double total = 0;
+    for (int b = 0; b < batches; ++b) {
+        const size_t from = n * b / batches, to = n * (b + 1) / batches;
+        double sum = 0;
+        for (size_t k = from; k < to; ++k)
+            sum += series[k];
+        means.push_back(sum / double(to - from));
+        total += sum;
+    }
+    const double mean = total / double(n);
+    // Batches may differ in length by one sample: each batch mean weighs by its share.
+    double spread = 0;
+    for (int b = 0; b < batches; ++b) {
+        const double share = double(n * (b + 1) / batches - n * b / batches) / double(n);
+        spread += share * share * (means[b] - mean) * (means[b] - mean);
+    }
+    return std::sqrt(spread * batches / (batches - 1));
+}
+
+double IntegralTimeScale(std::span<const double> fluctuation, double dt) {
+    const size_t n = fluctuation.size();
+    if (n < 2) return kNaN;
+    double variance = 0;
+    for (const double f : fluctuation)
+        variance += f * f;
+    if (!(variance > 0)) return kNaN;
+    auto correlation = [&](size_t lag) {
+        double sum = 0;
+        for (size_t k = 0; k + lag < n; ++k)
+            sum += fluctuation[k] * fluctuation[k + lag];
+        return sum / variance;
+    };
+    double integral = 0, previous = 1;
+    for (size_t lag = 1; lag < n; ++lag) {
+        const double r = correlation(lag);
+        if (r <= 0) {
+            // Up to the zero crossing, found on the straight line between the two lags.
+            integral += 0.5 * previous * (previous / (previous - r)) * dt;
+            return integral;
+        }
+        integral += 0.5 * (previous + r) * dt;
+        previous = r;
+    }
+    return integral;
+}

@@ -1,0 +1,31 @@
+#pragma once
+/// Statistics of repeated and of time-correlated results: the spread of independent replicas
+/// with its confidence interval, the standard error of a time average by batch means, and the
+/// integral time scale of a fluctuating signal.
+
+#include <span>
+
+/// The quantile of Student's t distribution with `dof` degrees of freedom (dof >= 1) at
+/// probability p in (0, 1): StudentTQuantile(0.975, 19) = 2.093.
+double StudentTQuantile(double p, int dof);
+
+/// Mean, sample standard deviation and the half-width of the 95 % confidence interval of the mean
+/// of independent values (Student's t). With one value the spread is unknown: StdDev and
+/// HalfWidth95 are NaN.
+struct SampleSummary {
+    int Count = 0;
+    double Mean = 0;
+    double StdDev = 0;
+    double HalfWidth95 = 0;
+};
+SampleSummary Summarise(std::span<const double> values);
+
+/// Standard error of the mean of a correlated series by batch means: the series is cut into
+/// `batches` consecutive batches of (nearly) equal length, and the spread of the batch means
+/// stands for the spread of the whole mean. NaN with fewer than two non-empty batches.
+double BatchMeansError(std::span<const double> series, int batches);
+
+/// The integral time scale of a fluctuating signal sampled `dt` apart: the integral of its
+/// autocorrelation up to the first lag where it falls to zero or below (trapezoid rule). NaN for
+/// a signal without fluctuation or with fewer than two samples.
+double IntegralTimeScale(std::span<const double> fluctuation, double dt);

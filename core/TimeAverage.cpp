@@ -1,0 +1,173 @@
+#include "core/TimeAverage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "core/DecimalText.h"
+
+namespace {
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+}  // namespace
+
+double AveragedNode::MeanSpeed() const {
+    return std::hypot(MeanU, MeanV);
+}
+
+FieldAverager::FieldAverager(const GridSpec& grid, int64_t expectedSamples, int batches)
+    : grid_(grid),
+      expected_(std::max<int64_t>(expectedSamples, 1)),
+      batches_(std::max(batches, 1)),
+      inside_(static_cast<size_t>(grid.NodeCount()), 1),
+      nodes_(static_cast<size_t>(grid.NodeCount())),
+      batchSums_(static_cast<size_t>(grid.NodeCount()) * batches_ * 2, 0.0),
+      batchCounts_(batches_, 0) {}
+
+int FieldAverager::BatchOf(int64_t sample) const {
+    return static_cast<int>(std::min<int64_t>(sample * batches_ / expected_, batches_ - 1));
+}
+
+void FieldAverager::Add(const VelocityGridField& sample, double time) {
+    if (sample.Nodes.size() != nodes_.size())
+        throw std::invalid_argument("FieldAverager: a sample of another grid");
+    const int batch = BatchOf(samples_);
+    ++samples_;
+    ++batchCounts_[batch];
+    if (samples_ == 1) from_ = time;
+    to_ = time;
+    const double n = static_cast<double>(samples_);
+    const int64_t count = static_cast<int64_t>(nodes_.size());
+    // Every node's sums are its own: the nodes are shared out between threads freely.
+#pragma omp parallel for schedule(static) if (count >= 4096)
+    for (int64_t k = 0; k < count; ++k) {
+        const GridVelocity& v = sample.Nodes[k];
+        if (!v.Inside) {
+            inside_[k] = 0;
+            continue;
+        }
+        const double u = static_cast<double>(v.U), w = static_cast<double>(v.V);
+        NodeSums& s = nodes_[k];
+        if (samples_ == 1) {
+            s.FirstU = u;
+            s.FirstV = w;
+        }
+        s.SumU += u - s.FirstU;
+        s.SumV += w - s.FirstV;
+        const double du = u - s.MeanU, dw = w - s.MeanV;
+        s.MeanU += du / n;
+        s.MeanV += dw / n;
+        s.SquaresU += du * (u - s.MeanU);
+        s.SquaresV += dw * (w - s.MeanV);
+        double* sums = &batchSums_[(static_cast<size_t>(k) * batches_ + batch) * 2];
+        sums[0] += u - s.FirstU;
+        sums[1] += w - s.FirstV;
+    }
+}
+
+AveragedField FieldAverager::Result() const {
+    AveragedField out;
+    out.Grid = grid_;
+    out.Samples = samples_;
+    out.From = from_;
+    out.To = to_;
+    out.Batches = static_cast<int>(
+        std::count_if(batchCounts_.begin(), batchCounts_.end(), [](int64_t c) { return c > 0; }));
+    out.Nodes.resize(nodes_.size());
+    if (samples_ == 0) return out;
+    const double n = static_cast<double>(samples_);
+    for (size_t k = 0; k < nodes_.size(); ++k) {
+        AveragedNode& a = out.Nodes[k];
+        a.Inside = inside_[k] != 0;
+        if (!a.Inside) continue;
+        const NodeSums& s = nodes_[k];
+        a.MeanU = s.MeanU;
+        a.MeanV = s.MeanV;
+        a.RmsU = std::sqrt(s.SquaresU / n);
+        a.RmsV = std::sqrt(s.SquaresV / n);
+        const double speed = a.MeanSpeed();
+        a.Intensity = speed > 0 ? std::sqrt((a.RmsU * a.RmsU + a.RmsV * a.RmsV) / 2) / speed : kNaN;
+        // Batch means, each weighed by its share of the samples (the last batch may hold a few
+        // more or fewer than the others).
+        if (out.Batches < 2) {
+            a.ErrorU = a.ErrorV = kNaN;
+            continue;
+        }
+        const double wholeU = s.SumU / n, wholeV = s.SumV / n;
+        double spreadU = 0, spreadV = 0;
+        for (int b = 0; b < batches_; ++b) {
+            if (batchCounts_[b] == 0) continue;
+            const double* sums = &batchSums_[(k * batches_ + b) * 2];
+            const double count = static_cast<double>(batchCounts_[b]);
+            const double share = count / n;
+            spreadU += share * share * std::pow(sums[0] / count - wholeU, 2);
+            spreadV += share * share * std::pow(sums[1] / count - wholeV, 2);
+        }
+        const double correction = double(out.Batches) / (out.Batches - 1);
+        a.ErrorU = std::sqrt(spreadU * correction);
+        a.ErrorV = std::sqrt(spreadV * correction);
+    }
+    return out;
+}
+
+namespace {
+/// A value's text, or nothing where it does not exist.
+std::string Cell(double v) {
+    return std::isfinite(v) ? ExactDecimal(v) : std::string();
+}
+/// For VTK, which has no empty value: 0 where a value does not exist.
+std::string VtkValue(double v) {
+    return std::isfinite(v) ? ExactDecimal(v) : std::string("0");
+}
+}  // namespace
+
+std::string AveragedFieldCsv(const AveragedField& field) {
+    std::string out = "x,y,mean_u,mean_v,mean_speed,rms_u,rms_v,intensity,error_u,error_v,inside\n";
+    const GridSpec& g = field.Grid;
+    for (int32_t j = 0; j < g.NY; ++j)
+        for (int32_t i = 0; i < g.NX; ++i) {
+            const TRealPoint p = g.Node(i, j);
+            const AveragedNode& a = field.Nodes[int64_t(j) * g.NX + i];
+            out += ExactDecimal(p.X) + ',' + ExactDecimal(p.Y) + ',';
+            if (!a.Inside || field.Samples == 0) {
+                out += ",,,,,,,,0\n";
+                continue;
+            }
+            for (const double v :
+                 {a.MeanU, a.MeanV, a.MeanSpeed(), a.RmsU, a.RmsV, a.Intensity, a.ErrorU, a.ErrorV})
+                out += Cell(v) + ',';
+            out += "1\n";
+        }
+    return out;
+}
+
+std::string AveragedFieldVtk(const AveragedField& field, const std::string& title) {
+    const GridSpec& g = field.Grid;
+    std::string out =
+        "# vtk DataFile Version 3.0\n" + title + "\nASCII\nDATASET STRUCTURED_POINTS\n";
+    out += "DIMENSIONS " + std::to_string(g.NX) + ' ' + std::to_string(g.NY) + " 1\n";
+    out += "ORIGIN " + ExactDecimal(g.X0) + ' ' + ExactDecimal(g.Y0) + " 0\n";
+    out += "SPACING " + ExactDecimal(g.DX) + ' ' + ExactDecimal(g.DY) + " 1\n";
+    out += "POINT_DATA " + std::to_string(g.NodeCount()) + "\n";
+    const bool any = field.Samples > 0;
+    auto vectors = [&](const char* name, double AveragedNode::*u, double AveragedNode::*v) {
+        out += std::string("VECTORS ") + name + " double\n";
+        for (const AveragedNode& a : field.Nodes)
+            out += a.Inside && any ? VtkValue(a.*u) + ' ' + VtkValue(a.*v) + " 0\n" : "0 0 0\n";
+    };
+    auto scalars = [&](const char* name, auto value) {
+        out += std::string("SCALARS ") + name + " double 1\nLOOKUP_TABLE default\n";
+        for (const AveragedNode& a : field.Nodes)
+            out += (a.Inside && any ? VtkValue(value(a)) : std::string("0")) + "\n";
+    };
+    vectors("mean_velocity", &AveragedNode::MeanU, &AveragedNode::MeanV);
+    vectors("error_velocity", &AveragedNode::ErrorU, &AveragedNode::ErrorV);
+    scalars("mean_speed", [](const AveragedNode& a) { return a.MeanSpeed(); });
+    scalars("rms_u", [](const AveragedNode& a) { return a.RmsU; });
+    scalars("rms_v", [](const AveragedNode& a) { return a.RmsV; });
+    scalars("intensity", [](const AveragedNode& a) { return a.Intensity; });
+    out += "SCALARS inside int 1\nLOOKUP_TABLE default\n";
+    for (const AveragedNode& a : field.Nodes)
+        out += a.Inside && any ? "1\n" : "0\n";
+    return out;
+}

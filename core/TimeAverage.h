@@ -1,0 +1,80 @@
+#pragma once
+/// Time averages of a sampled velocity field: a separated unsteady flow's snapshots do not
+/// converge as the step or the spacing is refined, its averages do. Every sample of a window is
+/// added node by node; the result gives, per node, the mean velocity, the rms of its fluctuations,
+/// the turbulence intensity and the standard error of the mean by batch means.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/VelocityGrid.h"
+
+/// One node's statistics over the samples; meaningful only where Inside.
+struct AveragedNode {
+    bool Inside = false;
+    double MeanU = 0, MeanV = 0;  ///< m/s
+    double RmsU = 0, RmsV = 0;    ///< rms of the fluctuations u' = u - mean, v' likewise, m/s
+    /// sqrt((u'^2 + v'^2) / 2) / |mean velocity|; NaN where the mean velocity is zero.
+    double Intensity = 0;
+    /// Standard errors of MeanU and MeanV by batch means; NaN with fewer than two batches filled.
+    double ErrorU = 0, ErrorV = 0;
+    double MeanSpeed() const;
+};
+
+struct AveragedField {
+    GridSpec Grid;
+    int64_t Samples = 0;
+    int Batches = 0;                  ///< batches that received samples
+    double From = 0, To = 0;          ///< times of the first and the last sample, s
+    std::vector<AveragedNode> Nodes;  ///< Nodes[j * NX + i] belongs to Grid.Node(i, j)
+};
+
+/// Accumulates samples of one grid. The samples of the window are dealt out in order to
+/// `batches` consecutive batches of nearly equal length, which needs the window's sample count in
+/// advance (`expectedSamples`; samples beyond it go into the last batch).
+class FieldAverager {
+  public:
+    static constexpr int kDefaultBatches = 20;
+
+    FieldAverager(const GridSpec& grid, int64_t expectedSamples, int batches = kDefaultBatches);
+
+    /// Adds one sample taken at `time`. The sample must be of the same grid; a node inside in one
+    /// sample and outside in another (a solid part moved over it) is kept as outside.
+    void Add(const VelocityGridField& sample, double time);
+
+    int64_t Samples() const { return samples_; }
+    const GridSpec& Grid() const { return grid_; }
+    AveragedField Result() const;
+
+  private:
+    struct NodeSums {
+        // For the batch means: sums of the deviations from the first sample, so that a steady
+        // node has none at all (and the sums lose no digits to a large mean).
+        double FirstU = 0, FirstV = 0;
+        double SumU = 0, SumV = 0;
+        double MeanU = 0, MeanV = 0;  // running mean and sums of squared deviations (Welford)
+        double SquaresU = 0, SquaresV = 0;
+    };
+    int BatchOf(int64_t sample) const;
+
+    GridSpec grid_;
+    int64_t expected_;
+    int batches_;
+    int64_t samples_ = 0;
+    double from_ = 0, to_ = 0;
+    std::vector<uint8_t> inside_;
+    std::vector<NodeSums> nodes_;
+    std::vector<double> batchSums_;     // [node * batches_ * 2 + batch * 2 + component]
+    std::vector<int64_t> batchCounts_;  // samples per batch
+};
+
+/// The averages as CSV: a header "x,y,mean_u,mean_v,mean_speed,rms_u,rms_v,intensity,
+/// error_u,error_v,inside", one node a row, decimal points, full precision; empty cells where a
+/// value does not exist (outside the air, no batch spread, zero mean speed).
+std::string AveragedFieldCsv(const AveragedField& field);
+
+/// The averages as a legacy VTK structured-points file: the vectors "mean_velocity" and
+/// "error_velocity", the scalars "mean_speed", "rms_u", "rms_v", "intensity" and "inside" (0 for
+/// nodes outside the air, and for values that do not exist).
+std::string AveragedFieldVtk(const AveragedField& field, const std::string& title);

@@ -1,0 +1,182 @@
+// Time averages of a sampled field and the statistics behind their error bars.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "core/SampleStatistics.h"
+#include "core/TimeAverage.h"
+
+namespace {
+
+/// An AR(1) series x_k = phi x_{k-1} + e_k with unit normal innovations: its variance is
+/// 1 / (1 - phi^2) and its mean's variance over n samples about (1 + phi) / (1 - phi) / (1 -
+/// phi^2) / n, far above the 1 / ((1 - phi^2) n) of independent samples.
+std::vector<double> Ar1(double phi, size_t n, std::mt19937_64& generator) {
+    std::normal_distribution<double> innovation;
+    std::vector<double> x(n);
+    double previous = innovation(generator) / std::sqrt(1 - phi * phi);
+    for (double& value : x)
+        previous = value = phi * previous + innovation(generator);
+    return x;
+}
+
+/// A 3 x 2 grid whose node 4 lies in a wall.
+GridSpec SmallGrid() {
+    return GridByCounts(0, 0, 2, 1, 3, 2);
+}
+
+VelocityGridField Field(const GridSpec& grid, double u, double v) {
+    VelocityGridField field{grid, std::vector<GridVelocity>(size_t(grid.NodeCount()))};
+    for (size_t k = 0; k < field.Nodes.size(); ++k)
+        field.Nodes[k] = {u * (k + 1), v, k != 4};
+    return field;
+}
+
+}  // namespace
+
+TEST(SampleStatistics, StudentQuantilesAsTabulated) {
+    const struct {
+        double p;
+        int dof;
+        double t;
+    } cases[] = {{0.975, 1, 12.7062047},   {0.975, 4, 2.7764451}, {0.975, 19, 2.0930241},
+                 {0.975, 1000, 1.9623391}, {0.95, 10, 1.8124611}, {0.5, 7, 0},
+                 {0.025, 19, -2.0930241},  {0.995, 2, 9.9248432}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(StudentTQuantile(c.p, c.dof), c.t, 2e-7) << c.p << " " << c.dof;
+    EXPECT_THROW(StudentTQuantile(1, 3), std::invalid_argument);
+    EXPECT_THROW(StudentTQuantile(0.9, 0), std::invalid_argument);
+}
+
+TEST(SampleStatistics, SummaryOfReplicas) {
+    const std::vector<double> four{1, 2, 3, 4};
+    const SampleSummary s = Summarise(four);
+    EXPECT_EQ(s.Count, 4);
+    EXPECT_DOUBLE_EQ(s.Mean, 2.5);
+    EXPECT_NEAR(s.StdDev, std::sqrt(5.0 / 3), 1e-15);
+    EXPECT_NEAR(s.HalfWidth95, 3.1824463 * std::sqrt(5.0 / 3) / 2, 1e-6);
+    const std::vector<double> one{7};
+    EXPECT_DOUBLE_EQ(Summarise(one).Mean, 7);
+    EXPECT_TRUE(std::isnan(Summarise(one).HalfWidth95));
+    EXPECT_TRUE(std::isnan(Summarise({}).Mean));
+}
+
+TEST(SampleStatistics, BatchMeansErrorMatchesTheSpreadOfCorrelatedMeans) {
+    // 300 independent correlated series: the spread of their means is the true standard error;
+    // the batch-means estimate from each series alone must agree with it on average, where the
+    // independent-sample formula is about four times too small.
+    std::mt19937_64 generator(20261216);
+    const double phi = 0.9;
+    const size_t n = 4000;
+    std::vector<double> means, estimates, naive;
+    for (int r = 0; r < 300; ++r) {
+        const std::vector<double> x = Ar1(phi, n, generator);
+        const SampleSummary s = Summarise(x);
+        means.push_back(s.Mean);
+        estimates.push_back(BatchMeansError(x, 20));
+        naive.push_back(s.StdDev / std::sqrt(double(n)));
+    }
+    const double truth = Summarise(means).StdDev;
+    const double estimated = Summarise(estimates).Mean;
+    EXPECT_NEAR(estimated / truth, 1, 0.12) << estimated << " against " << truth;
+    EXPECT_LT(Summarise(naive).Mean / truth, 0.35);
+    // The theoretical value of the mean's standard error.
+    EXPECT_NEAR(truth, std::sqrt((1 + phi) / (1 - phi) / (1 - phi * phi) / n), 0.12 * truth);
+
+    EXPECT_TRUE(std::isnan(BatchMeansError(std::vector<double>{1}, 20)));
+    EXPECT_DOUBLE_EQ(BatchMeansError(std::vector<double>(100, 3.5), 20), 0);
+}
+
+TEST(SampleStatistics, IntegralTimeScaleOfKnownSignals) {
+    // A cosine's autocorrelation is the cosine: its integral up to the first zero, a quarter
+    // period, is period / (2 pi).
+    std::vector<double> wave(20000);
+    for (size_t k = 0; k < wave.size(); ++k)
+        wave[k] = std::cos(2 * std::numbers::pi * double(k) * 0.001);
+    EXPECT_NEAR(IntegralTimeScale(wave, 0.001), 1 / (2 * std::numbers::pi), 0.002);
+    // An exponentially correlated signal with time scale 0.05 s.
+    std::mt19937_64 generator(7);
+    const double dt = 0.001, scale = 0.05;
+    const std::vector<double> x = Ar1(std::exp(-dt / scale), 400000, generator);
+    EXPECT_NEAR(IntegralTimeScale(x, dt), scale, 0.2 * scale);
+    EXPECT_TRUE(std::isnan(IntegralTimeScale(std::vector<double>(10, 0.0), dt)));
+}
+
+TEST(FieldAverage, SteadyFieldComesBackWithoutFluctuation) {
+    const GridSpec grid = SmallGrid();
+    FieldAverager averager(grid, 37);
+    const VelocityGridField field = Field(grid, 0.3, -0.1);
+    for (int k = 0; k < 37; ++k)
+        averager.Add(field, 0.005 * k);
+    const AveragedField a = averager.Result();
+    EXPECT_EQ(a.Samples, 37);
+    EXPECT_EQ(a.Batches, 20);
+    EXPECT_DOUBLE_EQ(a.To, 0.005 * 36);
+    for (size_t k = 0; k < a.Nodes.size(); ++k) {
+        const AveragedNode& n = a.Nodes[k];
+        ASSERT_EQ(n.Inside, k != 4);
+        if (!n.Inside) continue;
+        EXPECT_EQ(n.MeanU, field.Nodes[k].U);
+        EXPECT_EQ(n.MeanV, -0.1);
+        EXPECT_EQ(n.RmsU, 0);
+        EXPECT_EQ(n.RmsV, 0);
+        EXPECT_EQ(n.Intensity, 0);
+        EXPECT_EQ(n.ErrorU, 0);
+        EXPECT_EQ(n.ErrorV, 0);
+    }
+}
+
+TEST(FieldAverage, FluctuationsIntensityAndErrorsPerNode) {
+    const GridSpec grid = SmallGrid();
+    std::mt19937_64 generator(3);
+    const std::vector<double> series = Ar1(0.8, 3000, generator);
+    FieldAverager averager(grid, static_cast<int64_t>(series.size()));
+    for (size_t m = 0; m < series.size(); ++m) {
+        VelocityGridField f = Field(grid, 0, 0);
+        // Node 0: u alternates 1 +- 0.5 and v = 0; node 1: the correlated series; node 2 still
+        // air with zero mean; node 3 enters a wall half-way (kept as outside).
+        f.Nodes[0] = {m % 2 ? 1.5L : 0.5L, 0, true};
+        f.Nodes[1] = {series[m], 2, true};
+        f.Nodes[2] = {0, 0, true};
+        f.Nodes[3].Inside = m < series.size() / 2;
+        averager.Add(f, double(m));
+    }
+    const AveragedField a = averager.Result();
+    EXPECT_DOUBLE_EQ(a.Nodes[0].MeanU, 1);
+    EXPECT_DOUBLE_EQ(a.Nodes[0].RmsU, 0.5);
+    EXPECT_DOUBLE_EQ(a.Nodes[0].Intensity, std::sqrt(0.25 / 2));
+    // Twenty batches of 150 alternating samples have the same mean: no spread at all.
+    EXPECT_NEAR(a.Nodes[0].ErrorU, 0, 1e-15);
+    EXPECT_NEAR(a.Nodes[1].MeanU, Summarise(series).Mean, 1e-13);
+    EXPECT_NEAR(a.Nodes[1].RmsU, Summarise(series).StdDev * std::sqrt(2999.0 / 3000), 1e-12);
+    EXPECT_NEAR(a.Nodes[1].ErrorU, BatchMeansError(series, 20), 1e-13);
+    EXPECT_TRUE(std::isnan(a.Nodes[2].Intensity));
+    EXPECT_FALSE(a.Nodes[3].Inside);
+
+    // In the CSV: empty cells for what does not exist, a row per node.
+    const std::string csv = AveragedFieldCsv(a);
+    EXPECT_EQ(csv.substr(0, csv.find('\n')),
+              "x,y,mean_u,mean_v,mean_speed,rms_u,rms_v,intensity,error_u,error_v,inside");
+    EXPECT_NE(csv.find("\n2,0,0,0,0,0,0,,0,0,1\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n0,1,,,,,,,,,0\n"), std::string::npos);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7);
+    const std::string vtk = AveragedFieldVtk(a, "t");
+    for (const char* part : {"DIMENSIONS 3 2 1", "VECTORS mean_velocity double",
+                             "VECTORS error_velocity double", "SCALARS intensity double 1"})
+        EXPECT_NE(vtk.find(part), std::string::npos) << part;
+}
+
+TEST(FieldAverage, FewSamplesGiveNoErrorBar) {
+    const GridSpec grid = SmallGrid();
+    FieldAverager averager(grid, 1000);
+    averager.Add(Field(grid, 1, 0), 0);
+    averager.Add(Field(grid, 2, 0), 1);
+    const AveragedField a = averager.Result();
+    EXPECT_EQ(a.Batches, 1);
+    EXPECT_DOUBLE_EQ(a.Nodes[0].MeanU, 1.5);
+    EXPECT_TRUE(std::isnan(a.Nodes[0].ErrorU));
+    EXPECT_THROW(averager.Add(VelocityGridField{}, 2), std::invalid_argument);
+}
