@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "TestSupport.h"
 #include "shelterflow/engine/DustProperties.h"
@@ -37,6 +39,33 @@ TEST(UniformRandom, ValuesStayInTheUnitIntervalAndRandomizeLeavesTheFixedStart) 
     EXPECT_GE(r.XCur, 0.0);
     EXPECT_LT(r.XCur, 1.0);
     EXPECT_FALSE(r.XPrev == 3.14159265 && r.XCur == 0.54210887);
+}
+
+TEST(UniformRandom, ReplicasRepeatAndDiffer) {
+    // Replica 0 is the fixed sequence; others repeat for the same number, differ between
+    // numbers, and stay in the unit interval.
+    TUniformRandom fresh, zero;
+    zero.NextValue();
+    zero.StartReplica(0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(SameBits(fresh.NextValue(), zero.NextValue()));
+    std::vector<double> firsts;
+    for (uint64_t k : {1ull, 2ull, 3ull, 1000000ull}) {
+        TUniformRandom a, b;
+        a.StartReplica(k);
+        b.StartReplica(k);
+        EXPECT_GE(a.XPrev, 0.0);
+        EXPECT_LT(a.XPrev, 4.0);
+        for (int i = 0; i < 1000; ++i) {
+            const double v = a.NextValue();
+            ASSERT_TRUE(SameBits(v, b.NextValue()));
+            ASSERT_GT(v, 0.0);
+            ASSERT_LE(v, 1.0);
+        }
+        firsts.push_back(a.NextValue());
+    }
+    std::sort(firsts.begin(), firsts.end());
+    EXPECT_EQ(std::adjacent_find(firsts.begin(), firsts.end()), firsts.end());
 }
 
 TEST(BarRandom, FreshGeneratorPreparesAndDrawsThroughTheDistributionFunction) {

@@ -26,6 +26,25 @@ void TUniformRandom::Randomize() {
     XCur = unit(source);
 }
 
+void TUniformRandom::StartReplica(uint64_t k) {
+    if (k == 0) {
+        *this = TUniformRandom();
+        return;
+    }
+    // splitmix64: consecutive replica numbers give unrelated 64-bit words.
+    uint64_t state = k * 0x9E3779B97F4A7C15ull;
+    auto next = [&state] {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    // 53 random bits a value, in (0, 1): exact in a double, the same everywhere.
+    auto unit = [&next] { return (static_cast<double>(next() >> 11) + 0.5) * 0x1p-53; };
+    XPrev = 4 * unit();
+    XCur = unit();
+}
+
 TBarRandom::TBarRandom() {
     SetBarCount(2);
     Edges = {0.0L, 0.5L, 1.0L};

@@ -26,6 +26,10 @@ class TUniformRandom : public TRandom {
     double NextValue() override;
     bool Prepare() override { return true; }
     void Randomize() override;
+    /// Starts the sequence of replica k of a repeated experiment: replica 0 from the fixed
+    /// initial state, every other from a state derived from k alone (the same on every machine),
+    /// so that replicas are independent draws and each can be repeated.
+    void StartReplica(uint64_t k);
 
     double XPrev;  ///< the two latest members of the sequence, both in [0, 4]
     double XCur;

@@ -137,6 +137,9 @@ class DustTransport {
     /// Otherwise all of them first, in parallel; the results are the same bit for bit.
     bool LiteralPath = false;
     int Threads = 2;
+    /// Which replica of the experiment a run is: its diameters are drawn from the generator's
+    /// sequence of that replica (0: the fixed initial state).
+    uint64_t Replica = 0;
 
     /// Told of every particle whose flight ends in a step (settled, drawn off, dropped at rest).
     std::function<void(const ParticleFlightEnd&)> OnFlightEnded;
