@@ -89,13 +89,16 @@ double BatchMeansError(std::span<const double> series, int batches) {
     const size_t n = series.size();
     if (batches < 2 || n < 2) return kNaN;
     if (static_cast<size_t>(batches) > n) batches = static_cast<int>(n);
+    // Deviations from the first value: a steady series has no spread at all, and a large mean
+    // costs no digits.
+    const double first = series[0];
     std::vector<double> means;
     double total = 0;
     for (int b = 0; b < batches; ++b) {
         const size_t from = n * b / batches, to = n * (b + 1) / batches;
         double sum = 0;
         for (size_t k = from; k < to; ++k)
-            sum += series[k];
+            sum += series[k] - first;
         means.push_back(sum / double(to - from));
         total += sum;
     }
@@ -112,14 +115,23 @@ double BatchMeansError(std::span<const double> series, int batches) {
 double IntegralTimeScale(std::span<const double> fluctuation, double dt) {
     const size_t n = fluctuation.size();
     if (n < 2) return kNaN;
-    double variance = 0;
+    // Centred on its own mean: fluctuations formed about a mean that carries the rounding of its
+    // sum are offset by that rounding, and a steady signal must have no time scale at all.
+    double mean = 0;
     for (const double f : fluctuation)
+        mean += f;
+    mean /= double(n);
+    std::vector<double> x(fluctuation.begin(), fluctuation.end());
+    double variance = 0;
+    for (double& f : x) {
+        f -= mean;
         variance += f * f;
+    }
     if (!(variance > 0)) return kNaN;
     auto correlation = [&](size_t lag) {
         double sum = 0;
         for (size_t k = 0; k + lag < n; ++k)
-            sum += fluctuation[k] * fluctuation[k + lag];
+            sum += x[k] * x[k + lag];
         return sum / variance;
     };
     double integral = 0, previous = 1;

@@ -5,6 +5,8 @@
 #include "core/Matrix.h"
 #include "core/NumberText.h"
 #include "core/RecordIO.h"
+#include "core/SampleStatistics.h"
+#include "core/TimeAverage.h"
 #include "roomflow/engine/RoomEngine.h"
 
 ByteBuffer EncodePulsationFile(double t0, double dt, const TRealPointArray& points, int32_t samples,
@@ -118,6 +120,9 @@ void Fluctuations(const TRealArray& row, int samples, double& mean, double& rms,
 }
 }  // namespace
 
+/// The batches of the means' standard errors, as for the averaged fields.
+constexpr int kPulsationBatches = FieldAverager::kDefaultBatches;
+
 PulsationStats ComputePulsationStats(const PulsationRecord& record, int k) {
     ClearFaults();
     PulsationStats s;
@@ -127,6 +132,12 @@ PulsationStats ComputePulsationStats(const PulsationRecord& record, int k) {
     s.Times.resize(samples);
     for (int m = 0; m < samples; ++m)
         s.Times[m] = static_cast<double>(record.T0 + static_cast<Extended>(m) * record.Dt);
+    const std::vector<double> u(record.U[k].begin(), record.U[k].begin() + samples);
+    const std::vector<double> v(record.V[k].begin(), record.V[k].begin() + samples);
+    s.ErrorU = BatchMeansError(u, kPulsationBatches);
+    s.ErrorV = BatchMeansError(v, kPulsationBatches);
+    s.TimeScaleU = IntegralTimeScale(s.FluctuationU, record.Dt);
+    s.TimeScaleV = IntegralTimeScale(s.FluctuationV, record.Dt);
     ThrowIfFaulted();
     return s;
 }

@@ -45,6 +45,10 @@ void RequireSamples(const PulsationRecord& record, const std::filesystem::path& 
 struct PulsationStats {
     double MeanU = 0, MeanV = 0;
     double RmsU = 0, RmsV = 0;
+    /// Standard errors of the means by batch means (NaN with fewer than two samples).
+    double ErrorU = 0, ErrorV = 0;
+    /// Integral time scales of the fluctuations, s (NaN without fluctuation).
+    double TimeScaleU = 0, TimeScaleV = 0;
     std::vector<double> Times;  ///< t0 + m*dt
     std::vector<double> FluctuationU, FluctuationV;
 };
