@@ -27,6 +27,5 @@ double BatchMeansError(std::span<const double> series, int batches);
 
 /// The integral time scale of a fluctuating signal sampled `dt` apart: the integral of its
 /// autocorrelation about its own mean up to the first lag where it falls to zero or below
-/// (trapezoid rule). NaN for
-/// a signal without fluctuation or with fewer than two samples.
+/// (trapezoid rule). NaN for a signal without fluctuation or with fewer than two samples.
 double IntegralTimeScale(std::span<const double> fluctuation, double dt);
