@@ -111,6 +111,26 @@ AveragedField FieldAverager::Result() const {
 }
 
 namespace {
+int64_t SamplesOfWindow(double from, double to, double dt) {
+    const double steps = std::floor((to - from) / dt + 0.5);
+    return steps >= 0 && std::isfinite(steps) ? static_cast<int64_t>(steps) + 1 : 1;
+}
+}  // namespace
+
+RunFieldAverage::RunFieldAverage(const GridSpec& grid, FlowProbe probe, double from, double to,
+                                 double dt, int threads)
+    : probe_(std::move(probe)),
+      from_(from),
+      halfStep_(dt / 2),
+      threads_(threads),
+      averager_(grid, SamplesOfWindow(from, to, dt)) {}
+
+void RunFieldAverage::AfterStep(double time) {
+    if (time < from_ - halfStep_) return;
+    averager_.Add(SampleVelocityGrid(averager_.Grid(), probe_, threads_), time);
+}
+
+namespace {
 /// A value's text, or nothing where it does not exist.
 std::string Cell(double v) {
     return std::isfinite(v) ? ExactDecimal(v) : std::string();

@@ -69,6 +69,26 @@ class FieldAverager {
     std::vector<int64_t> batchCounts_;  // samples per batch
 };
 
+/// The averaging of a run: after every step from the window's start on, the flow is sampled on the
+/// grid (the nodes shared out between threads) and added.
+class RunFieldAverage {
+  public:
+    /// The window [from, to] of a run that steps by dt; `from` is the first sample's time (the
+    /// step that reaches it, within half a step).
+    RunFieldAverage(const GridSpec& grid, FlowProbe probe, double from, double to, double dt,
+                    int threads);
+    /// After a step that ended at `time`: samples the flow when the window has begun.
+    void AfterStep(double time);
+    const FieldAverager& Averager() const { return averager_; }
+    double From() const { return from_; }
+
+  private:
+    FlowProbe probe_;
+    double from_, halfStep_;
+    int threads_;
+    FieldAverager averager_;
+};
+
 /// The averages as CSV: a header "x,y,mean_u,mean_v,mean_speed,rms_u,rms_v,intensity,
 /// error_u,error_v,inside", one node a row, decimal points, full precision; empty cells where a
 /// value does not exist (outside the air, no batch spread, zero mean speed).

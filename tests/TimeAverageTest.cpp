@@ -180,3 +180,29 @@ TEST(FieldAverage, FewSamplesGiveNoErrorBar) {
     EXPECT_TRUE(std::isnan(a.Nodes[0].ErrorU));
     EXPECT_THROW(averager.Add(VelocityGridField{}, 2), std::invalid_argument);
 }
+
+TEST(FieldAverage, RunSamplesFromTheWindowsStart) {
+    // A flow whose speed is the time: sampled after the steps that end at 0.5 ... 1.0 s (the
+    // step ending at 0.4 s is before the window, the one at 0.4999999 within half a step).
+    double now = 0;
+    FlowProbe probe;
+    probe.InFlow = [](TRealPoint p) { return p.X < 1.5L; };
+    probe.VelocityAt = [&now](TRealPoint, Extended& U, Extended& V) {
+        U = now;
+        V = -now;
+    };
+    RunFieldAverage run(SmallGrid(), probe, 0.5, 1.0, 0.1, 2);
+    for (const double t : {0.1, 0.2, 0.3, 0.4, 0.4999999, 0.6, 0.7, 0.8, 0.9, 1.0}) {
+        now = t;
+        run.AfterStep(t);
+    }
+    const AveragedField a = run.Averager().Result();
+    EXPECT_EQ(a.Samples, 6);
+    EXPECT_DOUBLE_EQ(a.From, 0.4999999);
+    EXPECT_DOUBLE_EQ(a.To, 1.0);
+    EXPECT_NEAR(a.Nodes[0].MeanU, (0.4999999 + 0.6 + 0.7 + 0.8 + 0.9 + 1.0) / 6, 1e-15);
+    EXPECT_NEAR(a.Nodes[0].MeanV, -a.Nodes[0].MeanU, 1e-15);
+    EXPECT_FALSE(a.Nodes[2].Inside);  // x = 2 lies outside this flow
+    // Six samples in twenty batches: six batches of one.
+    EXPECT_EQ(a.Batches, 6);
+}
