@@ -26,18 +26,18 @@ QString Text(const std::string& utf8) {
 
 }  // namespace
 
-ProgramWindow::ProgramWindow(UserDialogs& dialogs, WindowEngine& engine, ProgramWindowSpec spec,
+ProgramWindow::ProgramWindow(UserDialogs& dialogs, WindowEngine& engine, ProgramWindowSetup setup,
                              QWidget* parent)
     : QMainWindow(parent),
       dialogs_(dialogs),
       reporter_(dialogs),
       engine_(engine),
-      spec_(std::move(spec)),
-      canvas_(spec_.PictureWidth, spec_.PictureHeight) {
+      setup_(std::move(setup)),
+      canvas_(setup_.PictureWidth, setup_.PictureHeight) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(spec_.Title);
-    view_ = {spec_.InitialScale, spec_.InitialOriginX,
-             canvas_.Height() - spec_.InitialOriginAboveBottom};
+    setWindowTitle(setup_.Title);
+    view_ = {setup_.InitialScale, setup_.InitialOriginX,
+             canvas_.Height() - setup_.InitialOriginAboveBottom};
 }
 
 ProgramWindow::~ProgramWindow() = default;
@@ -60,7 +60,7 @@ void ProgramWindow::Open(QSize least, bool heightBelowMenu) {
     resize(size);
 
     // The program's other windows, in the order the program creates them.
-    about_ = new AboutDialog(spec_.AboutText, spec_.AboutVersion, this);
+    about_ = new AboutDialog(setup_.AboutText, setup_.AboutVersion, this);
     CreateDialogs();
     fieldExport_ = new FieldExportDialog(dialogs_, this);
 
@@ -202,7 +202,7 @@ void ProgramWindow::showEvent(QShowEvent* event) {
     shownBefore_ = true;
     // The layout has given the picture its size in the platform's font: the initial origin lies
     // above its bottom by the program's distance. From here on a resize keeps the view.
-    view_.OriginY = canvas_.Height() - spec_.InitialOriginAboveBottom;
+    view_.OriginY = canvas_.Height() - setup_.InitialOriginAboveBottom;
     Redraw();
 }
 
@@ -220,26 +220,26 @@ void ProgramWindow::closeEvent(QCloseEvent* event) {
 // --- The picture --------------------------------------------------------------------------------
 
 void ProgramWindow::ZoomIn() {
-    view_.Scale = view_.Scale * spec_.ZoomFactor;
-    if (spec_.ZoomAboutCentre) {
-        view_.OriginX = OriginZoomedIn(view_.OriginX, canvas_.Width(), spec_.ZoomFactor);
-        view_.OriginY = OriginZoomedIn(view_.OriginY, canvas_.Height(), spec_.ZoomFactor);
+    view_.Scale = view_.Scale * setup_.ZoomFactor;
+    if (setup_.ZoomAboutCentre) {
+        view_.OriginX = OriginZoomedIn(view_.OriginX, canvas_.Width(), setup_.ZoomFactor);
+        view_.OriginY = OriginZoomedIn(view_.OriginY, canvas_.Height(), setup_.ZoomFactor);
     }
     Redraw();
 }
 
 void ProgramWindow::ZoomOut() {
-    view_.Scale = view_.Scale / spec_.ZoomFactor;
-    if (spec_.ZoomAboutCentre) {
-        view_.OriginX = OriginZoomedOut(view_.OriginX, canvas_.Width(), spec_.ZoomFactor);
-        view_.OriginY = OriginZoomedOut(view_.OriginY, canvas_.Height(), spec_.ZoomFactor);
+    view_.Scale = view_.Scale / setup_.ZoomFactor;
+    if (setup_.ZoomAboutCentre) {
+        view_.OriginX = OriginZoomedOut(view_.OriginX, canvas_.Width(), setup_.ZoomFactor);
+        view_.OriginY = OriginZoomedOut(view_.OriginY, canvas_.Height(), setup_.ZoomFactor);
     }
     Redraw();
 }
 
 void ProgramWindow::RestorePosition() {
-    SetView({spec_.InitialScale, spec_.InitialOriginX,
-             canvas_.Height() - spec_.InitialOriginAboveBottom});
+    SetView({setup_.InitialScale, setup_.InitialOriginX,
+             canvas_.Height() - setup_.InitialOriginAboveBottom});
 }
 
 void ProgramWindow::SetView(const PictureView& view) {
@@ -283,7 +283,7 @@ void ProgramWindow::EraseFlowLinesCommand() {
 
 void ProgramWindow::LoadCommand() {
     RunCommand(dialogs_, [this] {
-        const QString name = dialogs_.OpenFileName(spec_.LoadRequest);
+        const QString name = dialogs_.OpenFileName(setup_.LoadRequest);
         if (!name.isEmpty()) {
             // A refused file throws here and leaves everything as it was.
             engine_.LoadVortexFile(LocalPath(name));
@@ -301,7 +301,7 @@ void ProgramWindow::LoadCommand() {
 
 void ProgramWindow::SaveCommand() {
     RunCommand(dialogs_, [this] {
-        const FileDialogRequest& request = spec_.SaveRequest;
+        const FileDialogRequest& request = setup_.SaveRequest;
         const QString name = dialogs_.SaveFileName(request);
         if (!name.isEmpty())
             engine_.SaveVortexFile(LocalPath(WithDefaultExtension(name, request.DefaultExtension)));

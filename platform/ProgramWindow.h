@@ -26,7 +26,7 @@ class QToolBar;
 class SpinField;
 
 /// What one program's main window says and starts with, where the two programs differ.
-struct ProgramWindowSpec {
+struct ProgramWindowSetup {
     QString Title;
     QString AboutText, AboutVersion;
 
@@ -77,7 +77,7 @@ class ProgramWindow : public QMainWindow, private RunObserver {
     enum class RunKind { None, Vortexes, Own };
 
     /// `engine` may be a member of the derived window: it is used only from Open on.
-    ProgramWindow(UserDialogs& dialogs, WindowEngine& engine, ProgramWindowSpec spec,
+    ProgramWindow(UserDialogs& dialogs, WindowEngine& engine, ProgramWindowSetup setup,
                   QWidget* parent = nullptr);
     ~ProgramWindow() override;
 
@@ -185,7 +185,7 @@ class ProgramWindow : public QMainWindow, private RunObserver {
     UserDialogs& dialogs_;
     DialogsReporter reporter_;
     WindowEngine& engine_;
-    const ProgramWindowSpec spec_;
+    const ProgramWindowSetup setup_;
     QtCanvas canvas_;
     PictureView view_;
     // The speed picture of the last full redraw; flowGeneration_ counts the changes of the flow.

@@ -18,11 +18,11 @@
 QGroupBox* ProgramWindow::BuildRunParametersGroup() {
     auto* motion = new QGroupBox(QStringLiteral(" Параметры движения вихрей:  "));
     auto* grid = Grid(motion);
-    edMaxFreeVortex_ = EditField("edMaxFreeVortex", spec_.MaxFreeVortexDefault, spec_.FieldWidth);
-    edMaxTime_ = EditField("edMaxTime", "1", spec_.FieldWidth);
-    edDt_ = EditField("edDt", "0,005", spec_.FieldWidth);
+    edMaxFreeVortex_ = EditField("edMaxFreeVortex", setup_.MaxFreeVortexDefault, setup_.FieldWidth);
+    edMaxTime_ = EditField("edMaxTime", "1", setup_.FieldWidth);
+    edDt_ = EditField("edDt", "0,005", setup_.FieldWidth);
     QLabel* maxFreeLabel = Label("Макс. кол-во свободных вихрей: ");
-    maxFreeLabel->setWordWrap(spec_.WrapMaxFreeCaption);
+    maxFreeLabel->setWordWrap(setup_.WrapMaxFreeCaption);
     grid->addWidget(maxFreeLabel, 0, 0);
     grid->addWidget(edMaxFreeVortex_, 0, 1);
     grid->addWidget(Label("Макс. время моделирования"), 1, 0);
@@ -35,15 +35,15 @@ QGroupBox* ProgramWindow::BuildRunParametersGroup() {
 }
 
 QGroupBox* ProgramWindow::BuildModellingGroup() {
-    auto* modelling = new QGroupBox(spec_.ModellingTitle);
+    auto* modelling = new QGroupBox(setup_.ModellingTitle);
     auto* grid = Grid(modelling);
     btnStart_ = Button("btnStart", "Начать");
     btnContinue_ = Button("btnContinue", "Продолжить");
     btnStop_ = Button("btnStop", "Остановить");
     btnContinue_->setEnabled(false);
     btnStop_->setEnabled(false);
-    lbTime_ = Named(new QLabel(spec_.TimeLabelAtStart), "lbTime");
-    lbVortexCount_ = Named(new QLabel(spec_.CountLabelAtStart), "lbVortexCount");
+    lbTime_ = Named(new QLabel(setup_.TimeLabelAtStart), "lbTime");
+    lbVortexCount_ = Named(new QLabel(setup_.CountLabelAtStart), "lbVortexCount");
     grid->addWidget(btnStart_, 0, 0);
     grid->addWidget(btnContinue_, 0, 1);
     grid->addWidget(btnStop_, 0, 2);
@@ -58,10 +58,10 @@ QGroupBox* ProgramWindow::BuildModellingGroup() {
 QGroupBox* ProgramWindow::BuildFlowLineGroup() {
     auto* flowLine = new QGroupBox(QStringLiteral(" Построение линии тока: "));
     auto* grid = Grid(flowLine);
-    edX_ = EditField("edX", "0,1", spec_.FieldWidth);
-    edY_ = EditField("edY", "0,005", spec_.FieldWidth);
-    edStep_ = EditField("edStep", "0,005", spec_.FieldWidth);
-    edMaxLen_ = EditField("edMaxLen", "1", spec_.FieldWidth);
+    edX_ = EditField("edX", "0,1", setup_.FieldWidth);
+    edY_ = EditField("edY", "0,005", setup_.FieldWidth);
+    edStep_ = EditField("edStep", "0,005", setup_.FieldWidth);
+    edMaxLen_ = EditField("edMaxLen", "1", setup_.FieldWidth);
     auto* start = new QHBoxLayout;
     start->setSpacing(4);
     start->addWidget(Label("X ="));
@@ -78,8 +78,8 @@ QGroupBox* ProgramWindow::BuildFlowLineGroup() {
     grid->addWidget(Label("Максим. длина линии тока:"), 3, 0);
     grid->addWidget(edMaxLen_, 3, 1);
     grid->addWidget(Label("м"), 3, 2);
-    QPushButton* build = Button(spec_.BuildFlowLineName, "Построить линию тока");
-    auto* erase = Named(new QPushButton(spec_.EraseFlowLinesCaption), "btnEraseFlowLines");
+    QPushButton* build = Button(setup_.BuildFlowLineName, "Построить линию тока");
+    auto* erase = Named(new QPushButton(setup_.EraseFlowLinesCaption), "btnEraseFlowLines");
     grid->addWidget(build, 4, 0, 1, 3);
     grid->addWidget(erase, 5, 0, 1, 3);
     connect(build, &QPushButton::clicked, this, &ProgramWindow::FlowLineCommand);
@@ -153,9 +153,9 @@ QAction* ProgramWindow::AddCommand(QMenu* menu, const char* name, const char* te
 QMenu* ProgramWindow::BuildDataMenu() {
     // Each caption carries its keyboard mnemonic ('&' before the letter, unique within its menu).
     QMenu* data = menuBar()->addMenu(QStringLiteral("&Данные"));
-    QAction* load = AddCommand(data, "miLoad", spec_.LoadCaption, [this] { LoadCommand(); });
+    QAction* load = AddCommand(data, "miLoad", setup_.LoadCaption, [this] { LoadCommand(); });
     DisableDuringRuns({load});
-    AddCommand(data, "miSave", spec_.SaveCaption, [this] { SaveCommand(); });
+    AddCommand(data, "miSave", setup_.SaveCaption, [this] { SaveCommand(); });
     data->addSeparator();
     AddCommand(data, "miSavePicture", "Сохранить &рисунок…", [this] { SavePictureCommand(); });
     AddCommand(data, "miExportField", "&Экспорт поля скоростей…", [this] { ExportFieldCommand(); });
@@ -166,7 +166,7 @@ QMenu* ProgramWindow::BuildDataMenu() {
 }
 
 void ProgramWindow::AddExitCommand(QMenu* data) {
-    QAction* exit = data->addAction(QString::fromUtf8(spec_.ExitCaption));
+    QAction* exit = data->addAction(QString::fromUtf8(setup_.ExitCaption));
     exit->setObjectName(QStringLiteral("N5"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 }

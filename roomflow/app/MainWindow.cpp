@@ -16,46 +16,46 @@ QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
-ProgramWindowSpec RoomWindowSpec() {
-    ProgramWindowSpec spec;
-    spec.Title = QStringLiteral("Тарус-КИРС. Комната Тавек");
-    spec.AboutText = QStringLiteral(
+ProgramWindowSetup RoomWindowSetup() {
+    ProgramWindowSetup setup;
+    setup.Title = QStringLiteral("Тарус-КИРС. Комната Тавек");
+    setup.AboutText = QStringLiteral(
         "Расчет отрывного течения\n"
         "у щелевого отсоса в области,\n"
         "имеющей вид комнаты с приточным отверстием,\n"
         "на основе метода дискретных вихрей");
-    spec.AboutVersion = QStringLiteral("Версия 1.1.0");
-    spec.PictureWidth = MainWindow::kPaintWidth;
-    spec.PictureHeight = MainWindow::kPaintHeight;
-    spec.InitialScale = MainWindow::kInitialScale;
-    spec.InitialOriginX = MainWindow::kInitialOriginX;
-    spec.InitialOriginAboveBottom = MainWindow::kInitialOriginAboveBottom;
+    setup.AboutVersion = QStringLiteral("Версия 1.1.0");
+    setup.PictureWidth = MainWindow::kPaintWidth;
+    setup.PictureHeight = MainWindow::kPaintHeight;
+    setup.InitialScale = MainWindow::kInitialScale;
+    setup.InitialOriginX = MainWindow::kInitialOriginX;
+    setup.InitialOriginAboveBottom = MainWindow::kInitialOriginAboveBottom;
     // The room zooms about its origin, the tick labels staying where they are.
-    spec.ZoomFactor = 1.1L;
-    spec.ZoomAboutCentre = false;
-    spec.FieldWidth = 55;
-    spec.MaxFreeVortexDefault = "1400";
-    spec.WrapMaxFreeCaption = true;
-    spec.ModellingTitle = QStringLiteral(" Моделирование: ");
-    spec.TimeLabelAtStart = Text(ElapsedTimeText(0));
-    spec.CountLabelAtStart = Text(FreeVortexCountText(0));
-    spec.BuildFlowLineName = "Button2";
-    spec.EraseFlowLinesCaption = QStringLiteral("Удалить все линию тока");
-    spec.LoadRequest = VortexFileLoadRequest();
-    spec.SaveRequest.Title = QStringLiteral("Сохранить данные");
-    spec.SaveRequest.Filters = {QStringLiteral("Расширенные файлы с вихрями (*.evt)|*.evt")};
-    spec.SaveRequest.FileTypes = VortexFileTypes();
-    spec.SaveRequest.DefaultExtension = QStringLiteral("evt");
-    spec.LoadCaption = "&Загрузить";
-    spec.SaveCaption = "&Сохранить";
-    spec.ExitCaption = "В&ыход";
-    return spec;
+    setup.ZoomFactor = 1.1L;
+    setup.ZoomAboutCentre = false;
+    setup.FieldWidth = 55;
+    setup.MaxFreeVortexDefault = "1400";
+    setup.WrapMaxFreeCaption = true;
+    setup.ModellingTitle = QStringLiteral(" Моделирование: ");
+    setup.TimeLabelAtStart = Text(ElapsedTimeText(0));
+    setup.CountLabelAtStart = Text(FreeVortexCountText(0));
+    setup.BuildFlowLineName = "Button2";
+    setup.EraseFlowLinesCaption = QStringLiteral("Удалить все линию тока");
+    setup.LoadRequest = VortexFileLoadRequest();
+    setup.SaveRequest.Title = QStringLiteral("Сохранить данные");
+    setup.SaveRequest.Filters = {QStringLiteral("Расширенные файлы с вихрями (*.evt)|*.evt")};
+    setup.SaveRequest.FileTypes = VortexFileTypes();
+    setup.SaveRequest.DefaultExtension = QStringLiteral("evt");
+    setup.LoadCaption = "&Загрузить";
+    setup.SaveCaption = "&Сохранить";
+    setup.ExitCaption = "В&ыход";
+    return setup;
 }
 
 }  // namespace
 
 MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
-    : ProgramWindow(dialogs, room_, RoomWindowSpec(), parent) {
+    : ProgramWindow(dialogs, room_, RoomWindowSetup(), parent) {
     BuildControls();
     BuildMenu();
     // At least a client area of 955 x 516 below the menu; the drawing area has at least

@@ -30,47 +30,47 @@ int32_t IntegerValue(const SpinField* field) {
         RoundHalfEven(std::clamp(field->Value(), field->Minimum(), field->Maximum())));
 }
 
-ProgramWindowSpec ShelterWindowSpec() {
-    ProgramWindowSpec spec;
-    spec.Title = QStringLiteral("КИРС - Расчет грохота - Версия 1.0.0");
-    spec.AboutText = QStringLiteral(
+ProgramWindowSetup ShelterWindowSetup() {
+    ProgramWindowSetup setup;
+    setup.Title = QStringLiteral("КИРС - Расчет грохота - Версия 1.0.0");
+    setup.AboutText = QStringLiteral(
         "Расчет пыле- и аэродинамики\n"
         "в аспирационном укрытии типа \"грохот\"\n"
         "на основе метода дискретных вихрей");
-    spec.AboutVersion = QStringLiteral("Версия 1.0.0");
-    spec.PictureWidth = kShelterPictureWidth;
-    spec.PictureHeight = kShelterPictureHeight;
-    spec.InitialScale = ShelterMainWindow::kInitialScale;
-    spec.InitialOriginX = ShelterMainWindow::kInitialOriginX;
-    spec.InitialOriginAboveBottom = ShelterMainWindow::kInitialOriginAboveBottom;
-    spec.ZoomFactor = ShelterMainWindow::kZoomFactor;
-    spec.ZoomAboutCentre = true;
-    spec.FieldWidth = 60;
-    spec.MaxFreeVortexDefault = "400";
-    spec.ModellingTitle = QStringLiteral(" Моделирование движения вихрей: ");
-    spec.TimeLabelAtStart = QStringLiteral("Прошло времени:");
-    spec.CountLabelAtStart = QStringLiteral("Свободных вихрей: ");
-    spec.BuildFlowLineName = "btnBuildFlowLine";
-    spec.EraseFlowLinesCaption = QStringLiteral("Удалить все линии тока");
-    spec.LoadRequest = VortexFileLoadRequest();
-    spec.LoadRequest.StartFolder = QStringLiteral(".");
-    spec.SaveRequest.Title = QStringLiteral("Сохранить данные");
-    spec.SaveRequest.Filters = {
+    setup.AboutVersion = QStringLiteral("Версия 1.0.0");
+    setup.PictureWidth = kShelterPictureWidth;
+    setup.PictureHeight = kShelterPictureHeight;
+    setup.InitialScale = ShelterMainWindow::kInitialScale;
+    setup.InitialOriginX = ShelterMainWindow::kInitialOriginX;
+    setup.InitialOriginAboveBottom = ShelterMainWindow::kInitialOriginAboveBottom;
+    setup.ZoomFactor = ShelterMainWindow::kZoomFactor;
+    setup.ZoomAboutCentre = true;
+    setup.FieldWidth = 60;
+    setup.MaxFreeVortexDefault = "400";
+    setup.ModellingTitle = QStringLiteral(" Моделирование движения вихрей: ");
+    setup.TimeLabelAtStart = QStringLiteral("Прошло времени:");
+    setup.CountLabelAtStart = QStringLiteral("Свободных вихрей: ");
+    setup.BuildFlowLineName = "btnBuildFlowLine";
+    setup.EraseFlowLinesCaption = QStringLiteral("Удалить все линии тока");
+    setup.LoadRequest = VortexFileLoadRequest();
+    setup.LoadRequest.StartFolder = QStringLiteral(".");
+    setup.SaveRequest.Title = QStringLiteral("Сохранить данные");
+    setup.SaveRequest.Filters = {
         QStringLiteral("Файлы с вихрями (*.vrt)|*.vrt|Расширенные файлы с вихрями (*.evt)|*.evt")};
-    spec.SaveRequest.SelectedFilter = 1;
-    spec.SaveRequest.FileTypes = VortexFileTypes();
-    spec.SaveRequest.DefaultExtension = QStringLiteral("evt");
-    spec.SaveRequest.StartFolder = QStringLiteral(".");
-    spec.LoadCaption = "&Загрузить вихревую структуру";
-    spec.SaveCaption = "&Сохранить вихревую структуру";
-    spec.ExitCaption = "&Выход";
-    return spec;
+    setup.SaveRequest.SelectedFilter = 1;
+    setup.SaveRequest.FileTypes = VortexFileTypes();
+    setup.SaveRequest.DefaultExtension = QStringLiteral("evt");
+    setup.SaveRequest.StartFolder = QStringLiteral(".");
+    setup.LoadCaption = "&Загрузить вихревую структуру";
+    setup.SaveCaption = "&Сохранить вихревую структуру";
+    setup.ExitCaption = "&Выход";
+    return setup;
 }
 
 }  // namespace
 
 ShelterMainWindow::ShelterMainWindow(UserDialogs& dialogs, QWidget* parent)
-    : ProgramWindow(dialogs, shelter_, ShelterWindowSpec(), parent) {
+    : ProgramWindow(dialogs, shelter_, ShelterWindowSetup(), parent) {
     BuildControls();
     BuildMenu();
     Open(QSize(800, 544), false);
