@@ -23,6 +23,7 @@
 #include "RoomflowAppTest.h"
 #include "RoomflowAppTestSupport.h"
 #include "TestSupport.h"
+#include "WindowCases.h"
 #include "platform/AboutDialog.h"
 #include "platform/FileNameEdit.h"
 #include "platform/QtUserDialogs.h"
@@ -35,47 +36,7 @@
 namespace {
 
 using Kind = ScriptedUserDialogs::Kind;
-
-QString Text(const MainWindow& window, const char* name) {
-    if (auto* label = Child<QLabel>(window, name)) return label->text();
-    if (auto* field = Child<QLineEdit>(window, name)) return field->text();
-    if (auto* button = Child<QAbstractButton>(window, name)) return button->text();
-    return QStringLiteral("<no control %1>").arg(name);
-}
-
-void SetText(const MainWindow& window, const char* name, const QString& text) {
-    Child<QLineEdit>(window, name)->setText(text);
-}
-
-QPushButton* Button(const MainWindow& window, const char* name) {
-    return Child<QPushButton>(window, name);
-}
-
-QAction* Action(const MainWindow& window, const char* name) {
-    return window.findChild<QAction*>(QString::fromUtf8(name));
-}
-
-/// Enabled states of Start, Continue and Stop as "SCT" letters ('-' when disabled).
-QString RunButtons(const MainWindow& window) {
-    QString s;
-    s += Button(window, "btnStart")->isEnabled() ? 'S' : '-';
-    s += Button(window, "btnContinue")->isEnabled() ? 'C' : '-';
-    s += Button(window, "btnStop")->isEnabled() ? 'T' : '-';
-    return s;
-}
-
-/// Runs `f` at the first processing of events, which during a run is after its first step.
-void AtFirstStep(const std::function<void()>& f) {
-    QTimer::singleShot(0, f);
-}
-
-int CountPixels(const QtCanvas& canvas, CanvasColor color) {
-    int n = 0;
-    for (int y = 0; y < canvas.Height(); ++y)
-        for (int x = 0; x < canvas.Width(); ++x)
-            n += canvas.PixelAt(x, y) == color;
-    return n;
-}
+using namespace window_cases;
 
 /// Both engines hold the same vortices, bit for bit, and the same time.
 bool SameState(const RoomEngine& a, const RoomEngine& b) {
@@ -97,12 +58,17 @@ bool EndedAsAnUndisturbedRun(MainWindow& window, double maxTime) {
     return SameState(window.Engine(), reference);
 }
 
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &event);
-}
+/// The room's window for the shared window cases.
+struct RoomProgram {
+    using Window = MainWindow;
+    using Real = double;
+    static constexpr Real kFirstStepTime = 0.005;
+    static bool EndedAsAnUndisturbedRun(Window& window, Real maxTime) {
+        return ::EndedAsAnUndisturbedRun(window, maxTime);
+    }
+    static void CheckStoppedAtSecondStep(Real time) { QCOMPARE(time, 0.01); }
+    static void CheckFirstStep(const RoomEngine& engine) { QCOMPARE(engine.FreeVortexCount, 7); }
+};
 
 }  // namespace
 
@@ -520,51 +486,12 @@ void RoomflowAppTest::startWhileAStoppedRunFinishes_data() {
 }
 
 void RoomflowAppTest::startWhileAStoppedRunFinishes() {
-    // Stop, then Start at once: the Start click reaches the window while the stopped run is
-    // finishing its step. It is ignored, or it starts a run that goes to its end time after the
-    // stopped one has returned; never a run cut short by the earlier stop.
     QFETCH(int, delivery);
-    ScriptedUserDialogs dialogs;
-    MainWindow window(dialogs);
-    window.show();
-    SetText(window, "edMaxTime", "0,03");
-    double stoppedAt = -1;
-    int stoppedFree = -1;
-    AtStep(2, [&] {
-        Button(window, "btnStop")->click();
-        stoppedAt = window.Engine().CurTime;
-        stoppedFree = window.Engine().FreeVortexCount;
-        DeliverClick(Button(window, "btnStart"), FinishingClick(delivery));
-    });
-    Button(window, "btnStart")->click();
-    QTest::qWait(50);  // whatever was queued is delivered
-    QTRY_VERIFY(!window.RunInProgress());
-    QCOMPARE(stoppedAt, 0.01);
-    QCOMPARE(RunButtons(window), QString("SC-"));
-    const bool ignored = window.Engine().CurTime == stoppedAt;
-    if (ignored) {
-        QCOMPARE(window.Engine().FreeVortexCount, stoppedFree);
-    } else {
-        QVERIFY2(EndedAsAnUndisturbedRun(window, 0.03),
-                 qPrintable(QString("ended at %1 s").arg(window.Engine().CurTime)));
-    }
-    QVERIFY(dialogs.ShownBoxes().isEmpty());
+    window_cases::StartWhileAStoppedRunFinishes<RoomProgram>(FinishingClick(delivery));
 }
 
 void RoomflowAppTest::closingDuringARunClosesAfterItsStep() {
-    ScriptedUserDialogs dialogs;
-    MainWindow window(dialogs);
-    window.show();
-    QVERIFY(window.isVisible());
-    AtFirstStep([&] {
-        window.close();
-        QVERIFY(window.isVisible());  // the run goes on to the end of its step
-    });
-    Button(window, "btnStart")->click();  // edMaxTime 1: 200 steps unless stopped
-    QVERIFY(!window.isVisible());
-    QCOMPARE(window.Engine().CurTime, 0.005);
-    QCOMPARE(window.Engine().FreeVortexCount, 7);
-    QVERIFY(!window.RunInProgress());
+    window_cases::ClosingDuringARunClosesAfterItsStep<RoomProgram>();
 }
 
 void RoomflowAppTest::zoomPanAndRestoreTheView() {

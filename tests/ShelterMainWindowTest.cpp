@@ -25,6 +25,7 @@
 #include "RoomflowAppTestSupport.h"
 #include "ShelterflowAppTest.h"
 #include "TestSupport.h"
+#include "WindowCases.h"
 #include "platform/AboutDialog.h"
 #include "platform/PictureNavigation.h"
 #include "platform/QtUserDialogs.h"
@@ -38,38 +39,11 @@
 namespace {
 
 using Kind = ScriptedUserDialogs::Kind;
+using namespace window_cases;
 using Window = ShelterMainWindow;
-
-QString Text(const Window& window, const char* name) {
-    if (auto* label = Child<QLabel>(window, name)) return label->text();
-    if (auto* field = Child<QLineEdit>(window, name)) return field->text();
-    if (auto* button = Child<QAbstractButton>(window, name)) return button->text();
-    return QStringLiteral("<no control %1>").arg(name);
-}
-
-void SetText(const Window& window, const char* name, const QString& text) {
-    Child<QLineEdit>(window, name)->setText(text);
-}
-
-QPushButton* Button(const Window& window, const char* name) {
-    return Child<QPushButton>(window, name);
-}
-
-QAction* Action(const Window& window, const char* name) {
-    return window.findChild<QAction*>(QString::fromUtf8(name));
-}
-
+using window_cases::ElapsedLabel;
 QTabWidget* Pages(const Window& window) {
     return Child<QTabWidget>(window, "PageControl1");
-}
-
-/// Enabled states of Start, Continue and Stop of the vortex run as "SCT" ('-' when disabled).
-QString RunButtons(const Window& window) {
-    QString s;
-    s += Button(window, "btnStart")->isEnabled() ? 'S' : '-';
-    s += Button(window, "btnContinue")->isEnabled() ? 'C' : '-';
-    s += Button(window, "btnStop")->isEnabled() ? 'T' : '-';
-    return s;
 }
 
 /// Enabled states of Start and Stop of the concentration run as "ST".
@@ -78,25 +52,6 @@ QString ConcentrationButtons(const Window& window) {
     s += Button(window, "btnStartCountConcentration")->isEnabled() ? 'S' : '-';
     s += Button(window, "btnStopCountConcentration")->isEnabled() ? 'T' : '-';
     return s;
-}
-
-/// Runs `f` at the first processing of events, which during a run is after its first step.
-void AtFirstStep(const std::function<void()>& f) {
-    QTimer::singleShot(0, f);
-}
-
-int CountPixels(const QtCanvas& canvas, CanvasColor color) {
-    int n = 0;
-    for (int y = 0; y < canvas.Height(); ++y)
-        for (int x = 0; x < canvas.Width(); ++x)
-            n += canvas.PixelAt(x, y) == color;
-    return n;
-}
-
-/// "Прошло времени: t сек." with t written here independently: 3 decimals, decimal comma.
-QString ElapsedLabel(Extended t) {
-    return "Прошло времени: " + QString::number(static_cast<double>(t), 'f', 3).replace('.', ',') +
-           " сек.";
 }
 
 /// Both engines hold the same vortices, bit for bit, the same time and cylinder angle.
@@ -117,13 +72,6 @@ bool EndedAsAnUndisturbedRun(Window& window, Extended maxTime) {
     ShelterEngine reference;
     reference.Run(400, 0, 0.005L, maxTime, 0);
     return SameState(window.Engine(), reference);
-}
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &event);
 }
 
 /// While it lives, notes every dialog that is shown (its object name) and closes it as soon as
@@ -168,6 +116,18 @@ void PrepareConcentration(Window& window, int particles, int moments) {
     Child<SpinField>(window, "edNumParticle")->SetValue(particles);
     Child<SpinField>(window, "edNumIteration")->SetValue(moments);
 }
+
+/// The shelter's window for the shared window cases.
+struct ShelterProgram {
+    using Window = ShelterMainWindow;
+    using Real = Extended;
+    static constexpr Real kFirstStepTime = 0.005L;
+    static bool EndedAsAnUndisturbedRun(Window& window, Real maxTime) {
+        return ::EndedAsAnUndisturbedRun(window, maxTime);
+    }
+    static void CheckStoppedAtSecondStep(Real time) { QVERIFY(time > 0.009L && time < 0.011L); }
+    static void CheckFirstStep(const ShelterEngine&) {}
+};
 
 }  // namespace
 
@@ -581,19 +541,7 @@ void ShelterflowAppTest::continueWithASmallerMaximumAsksFirst() {
 }
 
 void ShelterflowAppTest::closingDuringARunClosesAfterItsStep() {
-    ScriptedUserDialogs dialogs;
-    Window window(dialogs);
-    window.show();
-    bool visibleAfterClose = false;
-    AtFirstStep([&] {
-        window.close();
-        visibleAfterClose = window.isVisible();  // the run goes on to the end of its step
-    });
-    Button(window, "btnStart")->click();  // edMaxTime 1: 200 steps unless stopped
-    QVERIFY(visibleAfterClose);
-    QVERIFY(!window.isVisible());
-    QCOMPARE(window.Engine().CurTime, 0.005L);
-    QVERIFY(!window.RunInProgress());
+    window_cases::ClosingDuringARunClosesAfterItsStep<ShelterProgram>();
 }
 
 void ShelterflowAppTest::startWhileAStoppedRunFinishes_data() {
@@ -601,34 +549,8 @@ void ShelterflowAppTest::startWhileAStoppedRunFinishes_data() {
 }
 
 void ShelterflowAppTest::startWhileAStoppedRunFinishes() {
-    // Stop, then Start at once: the Start click reaches the window while the stopped run is
-    // finishing its step. It is ignored, or it starts a run that goes to its end time after the
-    // stopped one has returned; never a run cut short by the earlier stop.
     QFETCH(int, delivery);
-    ScriptedUserDialogs dialogs;
-    Window window(dialogs);
-    window.show();
-    SetText(window, "edMaxTime", "0,03");
-    Extended stoppedAt = -1;
-    int stoppedFree = -1;
-    AtStep(2, [&] {
-        Button(window, "btnStop")->click();
-        stoppedAt = window.Engine().CurTime;
-        stoppedFree = window.Engine().FreeVortexCount;
-        DeliverClick(Button(window, "btnStart"), FinishingClick(delivery));
-    });
-    Button(window, "btnStart")->click();
-    QTest::qWait(50);  // whatever was queued is delivered
-    QTRY_VERIFY(!window.RunInProgress());
-    QCOMPARE(Text(window, "lbTime"), ElapsedLabel(window.Engine().CurTime));
-    QCOMPARE(RunButtons(window), QString("SC-"));
-    QVERIFY(stoppedAt > 0.009L && stoppedAt < 0.011L);
-    if (SameBits(window.Engine().CurTime, stoppedAt)) {
-        QCOMPARE(window.Engine().FreeVortexCount, stoppedFree);
-    } else {
-        QVERIFY2(EndedAsAnUndisturbedRun(window, 0.03L), qPrintable(Text(window, "lbTime")));
-    }
-    QVERIFY(dialogs.ShownBoxes().isEmpty());
+    window_cases::StartWhileAStoppedRunFinishes<ShelterProgram>(FinishingClick(delivery));
 }
 
 // --- Modes and the concentration run ------------------------------------------------------------

@@ -95,28 +95,17 @@ void AreaParamsDialog::BuildControls() {
     previewCanvas_.Resize(kPreviewWidth, kPreviewHeight);
     image1_ = new CanvasView(previewCanvas_);
     image1_->setObjectName(QStringLiteral("Image1"));
-    connect(image1_, &CanvasView::mousePressed, this,
-            [this](Qt::MouseButton button) { PreviewClicked(button); });
+    connect(image1_, &CanvasView::mousePressed, this, [this](Qt::MouseButton button) {
+        if (ZoomPreviewByClick(button, preview_.Scale)) DrawPreview();
+    });
 
-    auto* breaksGroup =
-        new QGroupBox(QStringLiteral(" Учитываемые при моделировании точки отрыва "));
     QStringList breakNames;
     for (const char* name : kBreakNames)
         breakNames << QString::fromUtf8(name);
-    cbBreaks_ = NewTwoColumnCheckList(breakNames, kPreviewWidth);
-    cbBreaks_->setObjectName(QStringLiteral("cbBreaks"));
+    QGroupBox* separation = NewSeparationGroup(breakNames, kPreviewWidth, cbBreaks_);
     connect(cbBreaks_, &QListWidget::itemChanged, this, [this] {
         if (!loading_) DrawPreview();
     });
-    (new QVBoxLayout(breaksGroup))->addWidget(cbBreaks_);
-
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"));
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
-    connect(ok, &QPushButton::clicked, this, &AreaParamsDialog::TryAccept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     for (auto& [parameter, field] : fields_) {
         const std::string_view name = parameter->Name;
@@ -130,29 +119,8 @@ void AreaParamsDialog::BuildControls() {
             connect(field, &SpinField::valueChanged, this, &AreaParamsDialog::SpeedChanged);
     }
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(mainGroup);
-    left->addWidget(sizeGroup);
-    left->addStretch();
-    auto* frame = new QFrame;
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Sunken);
-    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(1, 1, 1, 1);
-    frameLayout->addWidget(image1_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* right = new QVBoxLayout;
-    right->addWidget(frame);
-    right->addWidget(breaksGroup);
-    right->addStretch();
-    right->addLayout(buttons);
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left);
-    top->addLayout(right);
+    LayOutConfigurationDialog(this, {mainGroup, sizeGroup}, image1_, separation,
+                              [this] { TryAccept(); });
 }
 
 SpinField* AreaParamsDialog::Field(const char* parameterName) const {
@@ -220,16 +188,6 @@ void AreaParamsDialog::SpeedChanged() {
 void AreaParamsDialog::DrawPreview() {
     preview_.Draw(previewCanvas_, shown_, Breaks());
     image1_->update();
-}
-
-void AreaParamsDialog::PreviewClicked(Qt::MouseButton button) {
-    if (button == Qt::LeftButton)
-        preview_.Scale /= 1.1;
-    else if (button == Qt::RightButton)
-        preview_.Scale *= 1.1;
-    else
-        return;
-    DrawPreview();
 }
 
 void AreaParamsDialog::showEvent(QShowEvent* event) {

@@ -52,7 +52,6 @@ class AreaParamsDialog : public QDialog {
     void RoomChanged();
     void SpeedChanged();
     void DrawPreview();
-    void PreviewClicked(Qt::MouseButton button);
 
     UserDialogs& dialogs_;
     std::vector<std::pair<const RoomParameterField*, SpinField*>> fields_;

@@ -130,18 +130,15 @@ void ShelterAreaParamsDialog::BuildControls() {
     areaImage_ = new CanvasView(previewCanvas_);
     areaImage_->setObjectName(QStringLiteral("AreaImage"));
     areaImage_->setFixedSize(kPreviewWidth, kPreviewHeight);
-    connect(areaImage_, &CanvasView::mousePressed, this,
-            [this](Qt::MouseButton button) { PreviewClicked(button); });
+    connect(areaImage_, &CanvasView::mousePressed, this, [this](Qt::MouseButton button) {
+        if (ZoomPreviewByClick(button, preview_.Scale)) DrawPreview();
+    });
 
-    auto* breaksGroup =
-        new QGroupBox(QStringLiteral(" Учитываемые при моделировании точки отрыва "));
     QStringList breakNames;
     for (const char* name : kBreakNames)
         breakNames << QString::fromUtf8(name);
-    cbBreaks_ = NewTwoColumnCheckList(breakNames, kPreviewWidth);
-    cbBreaks_->setObjectName(QStringLiteral("cbBreaks"));
+    QGroupBox* separation = NewSeparationGroup(breakNames, kPreviewWidth, cbBreaks_);
     connect(cbBreaks_, &QListWidget::itemChanged, this, &ShelterAreaParamsDialog::DrawPreview);
-    (new QVBoxLayout(breaksGroup))->addWidget(cbBreaks_);
 
     connect(cbAreaWithCylinder_, &QCheckBox::toggled, this,
             &ShelterAreaParamsDialog::RefreshPreview);
@@ -154,38 +151,8 @@ void ShelterAreaParamsDialog::BuildControls() {
                 [this, top, bottom] { FieldChanged(top, bottom); });
     }
 
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"));
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
-    connect(ok, &QPushButton::clicked, this, &ShelterAreaParamsDialog::TryAccept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(mainGroup);
-    left->addWidget(boundGroup);
-    left->addWidget(cylinderGroup);
-    left->addStretch();
-    auto* frame = new QFrame;
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Sunken);
-    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(1, 1, 1, 1);
-    frameLayout->addWidget(areaImage_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* right = new QVBoxLayout;
-    right->addWidget(frame);
-    right->addWidget(breaksGroup);
-    right->addStretch();
-    right->addLayout(buttons);
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left);
-    top->addLayout(right);
+    LayOutConfigurationDialog(this, {mainGroup, boundGroup, cylinderGroup}, areaImage_, separation,
+                              [this] { TryAccept(); });
 }
 
 SpinField* ShelterAreaParamsDialog::Field(const char* name) const {
@@ -271,16 +238,6 @@ void ShelterAreaParamsDialog::DrawPreview() {
         p.Breaks[k] = cbBreaks_->item(k)->checkState() == Qt::Checked;
     preview_.Draw(previewCanvas_, p);
     areaImage_->update();
-}
-
-void ShelterAreaParamsDialog::PreviewClicked(Qt::MouseButton button) {
-    if (button == Qt::LeftButton)
-        preview_.Scale /= 1.1;
-    else if (button == Qt::RightButton)
-        preview_.Scale *= 1.1;
-    else
-        return;
-    DrawPreview();
 }
 
 void ShelterAreaParamsDialog::showEvent(QShowEvent* event) {

@@ -63,7 +63,6 @@ class ShelterAreaParamsDialog : public QDialog {
     /// otherwise the preview keeps its last valid picture.
     void RefreshPreview();
     void DrawPreview();
-    void PreviewClicked(Qt::MouseButton button);
 
     UserDialogs& dialogs_;
     std::vector<SpinField*> fields_;

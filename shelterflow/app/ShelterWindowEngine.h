@@ -1,0 +1,29 @@
+#pragma once
+/// The shelter's engine and scene as the main-window shell drives them; the dust in the picture
+/// is theirs too.
+
+#include "platform/WindowEngineOf.h"
+#include "shelterflow/engine/ShelterEngine.h"
+#include "shelterflow/engine/ShelterScene.h"
+
+ShelterView ShelterViewOf(const PictureView& view);
+
+class ShelterWindowEngine : public WindowEngineOf<ShelterEngine, ShelterScene, Extended> {
+  public:
+    std::string ElapsedTimeLabel() const override;
+    /// The dust run too.
+    void StopAllRuns() override;
+    /// A refused file throws and leaves everything as it was, particles included; a loaded one
+    /// has no dust in it.
+    void LoadVortexFile(const std::filesystem::path& file) override;
+    RunProposalTexts ProposalsAfterLoad() const override;
+    FieldExportRegion ExportRegion() const override;
+    SpeedMapLayer SampleSpeedMap(const PictureView& view, int width, int height) const override;
+    void DrawMoving(Canvas& canvas) override;
+    /// Takes the particles of a concentration run out of the flow (and the picture).
+    void ClearParticles();
+
+  protected:
+    void Draw(ShelterScene& scene, Canvas& canvas, const PictureView& view,
+              const DrawOptions& options) const override;
+};
