@@ -284,19 +284,28 @@ void ProgramWindow::EraseFlowLinesCommand() {
 void ProgramWindow::LoadCommand() {
     RunCommand(dialogs_, [this] {
         const QString name = dialogs_.OpenFileName(setup_.LoadRequest);
-        if (!name.isEmpty()) {
-            // A refused file throws here and leaves everything as it was.
-            engine_.LoadVortexFile(LocalPath(name));
-            ++flowGeneration_;
-            Redraw();
-            ShowProgress();
-            const RunProposalTexts next = engine_.ProposalsAfterLoad();
-            edMaxTime_->setText(Text(next.MaxTime));
-            edMaxFreeVortex_->setText(Text(next.MaxFreeVortex));
-            edDt_->setText(Text(next.Dt));
-        }
+        if (!name.isEmpty()) LoadVortexFile(name);
         btnContinue_->setEnabled(true);
     });
+}
+
+void ProgramWindow::OpenFile(const QString& fileName) {
+    RunCommand(dialogs_, [this, &fileName] {
+        LoadVortexFile(fileName);
+        btnContinue_->setEnabled(true);
+    });
+}
+
+void ProgramWindow::LoadVortexFile(const QString& fileName) {
+    // A refused file throws here and leaves everything as it was.
+    engine_.LoadVortexFile(LocalPath(fileName));
+    ++flowGeneration_;
+    Redraw();
+    ShowProgress();
+    const RunProposalTexts next = engine_.ProposalsAfterLoad();
+    edMaxTime_->setText(Text(next.MaxTime));
+    edMaxFreeVortex_->setText(Text(next.MaxFreeVortex));
+    edDt_->setText(Text(next.Dt));
 }
 
 void ProgramWindow::SaveCommand() {

@@ -100,6 +100,9 @@ class ProgramWindow : public QMainWindow, private RunObserver {
     void FlowLineCommand();
     void EraseFlowLinesCommand();
     void LoadCommand();
+    /// Opens a file named outside the window (on the command line, as a file manager passes it),
+    /// as the load command loads it; a refused file is said in a box and changes nothing.
+    virtual void OpenFile(const QString& fileName);
     void SaveCommand();
     void SavePictureCommand();
     void ExportFieldCommand();
@@ -107,6 +110,9 @@ class ProgramWindow : public QMainWindow, private RunObserver {
     void AboutCommand();
 
   protected:
+    /// Loads a vortex file and proposes the next Continue; throws when the file is refused.
+    void LoadVortexFile(const QString& fileName);
+
     // --- What the program's window gives ---
     /// The drawing toggles' states.
     virtual DrawOptions Options() const = 0;

@@ -7,6 +7,10 @@
 class PlatformQtTest : public QObject {
     Q_OBJECT
   private slots:
+    // The files a desktop program is asked to open
+    void filesOnTheCommandLine_data();
+    void filesOnTheCommandLine();
+
     // QtCanvas: lines
     void lineExcludesEndPixel_data();
     void lineExcludesEndPixel();

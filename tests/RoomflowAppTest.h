@@ -27,6 +27,7 @@ class RoomflowAppTest : public QObject {
     void flowLinesAndDrawingOptions();
     void saveAndLoadThroughFileDialogs();
     void fileErrorsNameTheUsersFile();
+    void fileOnTheCommandLineOpens();
     void loadFillsRunFields_data();
     void loadFillsRunFields();
     void refusedLoadChangesNothing();

@@ -1,6 +1,7 @@
 #include "roomflow/app/MainWindow.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 
 #include "platform/NumberFields.h"
@@ -120,6 +121,12 @@ void MainWindow::PulsationSetupCommand() {
         else
             pulsateParams_->LoadFrom(Engine());
     });
+}
+
+void MainWindow::OpenFile(const QString& fileName) {
+    if (QFileInfo(fileName).suffix().compare(QStringLiteral("pls"), Qt::CaseInsensitive) != 0)
+        return ProgramWindow::OpenFile(fileName);
+    if (RunCommand(Dialogs(), [&] { viewPulsate_->LoadFile(fileName); })) viewPulsate_->exec();
 }
 
 void MainWindow::PulsationViewerCommand() {

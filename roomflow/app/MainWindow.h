@@ -42,6 +42,8 @@ class MainWindow : public ProgramWindow {
     void ConfigurationCommand();
     void PulsationSetupCommand();
     void PulsationViewerCommand();
+    /// A pulsation file (.pls) opens in the pulsation viewer; any other as a vortex file.
+    void OpenFile(const QString& fileName) override;
 
   protected:
     DrawOptions Options() const override;

@@ -3,6 +3,7 @@
 #include "roomflow/app/MainWindow.h"
 
 int main(int argc, char** argv) {
-    return RunDesktopProgram(
-        argc, argv, [](UserDialogs& dialogs) { return std::make_unique<MainWindow>(dialogs); });
+    return RunDesktopProgram(argc, argv, QStringLiteral("roomflow"), [](UserDialogs& dialogs) {
+        return std::make_unique<MainWindow>(dialogs);
+    });
 }

@@ -3,7 +3,7 @@
 #include "shelterflow/app/MainWindow.h"
 
 int main(int argc, char** argv) {
-    return RunDesktopProgram(argc, argv, [](UserDialogs& dialogs) {
+    return RunDesktopProgram(argc, argv, QStringLiteral("shelterflow"), [](UserDialogs& dialogs) {
         return std::make_unique<ShelterMainWindow>(dialogs);
     });
 }
