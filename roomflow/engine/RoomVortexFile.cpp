@@ -136,10 +136,8 @@ void RoomEngine::LoadVortexData(std::span<const uint8_t> bytes) {
 
     // The room parameters as the configuration dialog passes them on.
     const RoomParameters params = RoomParameters::From(loaded);
-    for (const RoomParameterField& f : RoomParameterFields()) {
-        const double v = params.*(f.Member);
-        if (!(v >= kParameterMinimum && v <= f.Maximum)) refuseField(f.Name, v);
-    }
+    if (const RoomParameterField* f = FirstFieldOutOfRange(RoomParameterFields(), params))
+        refuseField(f->Name, f->ValueIn(params));
     if (!params.Valid())
         Refuse(
             "Файл вихревой структуры содержит некорректные параметры области: выступ или "
