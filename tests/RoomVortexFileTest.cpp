@@ -3,48 +3,20 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 
 #include "core/BinaryIO.h"
 #include "roomflow/engine/RoomEngine.h"
 #include "roomflow/engine/RoomPulsation.h"
+#include "tests/EngineTestSupport.h"
 
 namespace fs = std::filesystem;
+using namespace enginetests;
 
 namespace {
 
-class RoomFiles : public ::testing::Test {
+class RoomFiles : public ScratchFilesTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("roomfile_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path Path(const std::string& name) const { return dir_ / name; }
-    void Write(const fs::path& p, const ByteBuffer& bytes) const {
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-    fs::path dir_;
-};
-
-void PutInt32(ByteBuffer& b, size_t offset, int32_t v) {
-    std::memcpy(&b[offset], &v, 4);
-}
-void PutDouble(ByteBuffer& b, size_t offset, double v) {
-    std::memcpy(&b[offset], &v, 8);
-}
-void PutExtended(ByteBuffer& b, size_t offset, Extended v) {
-    std::memcpy(&b[offset], &v, 10);
-}
-
-/// A damaged file and what its refusal must name.
-struct FieldCase {
-    const char* name;
-    std::function<void(ByteBuffer&)> damage;
-    const char* field;
+    RoomFiles() : ScratchFilesTest("roomfile_test") {}
 };
 
 }  // namespace
@@ -116,7 +88,7 @@ TEST_F(RoomFiles, DamagedFilesAreRefusedAndChangeNothing) {
 
     // Damage of every kind, and values that only damage gives: each refusal names the file, and
     // the field where one is at fault.
-    const FieldCase cases[] = {
+    const DamageCase cases[] = {
         {"empty", [](ByteBuffer& b) { b.clear(); }, ""},
         {"header only", [](ByteBuffer& b) { b.resize(67); }, ""},
         {"cut in the parameters", [](ByteBuffer& b) { b.resize(150); }, ""},
@@ -174,24 +146,7 @@ TEST_F(RoomFiles, DamagedFilesAreRefusedAndChangeNothing) {
     RoomEngine target;
     target.BuildArea();
     target.Run(1400, 0, 0.005, 0.01, 0);
-    target.SaveVortexFile(Path("before.evt"));
-    const ByteBuffer before = ReadWholeFile(Path("before.evt"));
-    for (const FieldCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ByteBuffer damaged = good;
-        c.damage(damaged);
-        Write(Path("damaged.evt"), damaged);
-        try {
-            target.LoadVortexFile(Path("damaged.evt"));
-            ADD_FAILURE() << "accepted";
-        } catch (const VortexFileError& e) {
-            const std::string message = e.what();
-            EXPECT_EQ(message.find(Path("damaged.evt").string() + ": "), 0u) << message;
-            EXPECT_NE(message.find(c.field), std::string::npos) << message;
-        }
-        target.SaveVortexFile(Path("after.evt"));
-        EXPECT_EQ(ReadWholeFile(Path("after.evt")), before);
-    }
+    ExpectEachRefused(target, good, cases, Path("damaged.evt"), 0);
     EXPECT_THROW(target.LoadVortexFile(Path("missing.evt")), BinaryIOError);
 }
 
@@ -234,7 +189,7 @@ TEST_F(RoomFiles, PulsationFileOnlyAsARunWritesIt) {
     // One point (1; 2), three samples: U at 48, 58, 68, V after them.
     TRealMatr u = {{1, 2, 3}}, v = {{-1, 0, 1}};
     const ByteBuffer good = EncodePulsationFile(0.5, 0.005, {{1, 2}}, 3, u, v);
-    const FieldCase cases[] = {
+    const DamageCase cases[] = {
         {"no point but 10^8 samples",
          [](ByteBuffer& b) {
              b.resize(24);
@@ -263,7 +218,7 @@ TEST_F(RoomFiles, PulsationFileOnlyAsARunWritesIt) {
         {"sample that is no double", [&](ByteBuffer& b) { PutExtended(b, 48, 0.1L); },
          "поля U[1][0]"},
     };
-    for (const FieldCase& c : cases) {
+    for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
         ByteBuffer damaged = good;
         c.damage(damaged);

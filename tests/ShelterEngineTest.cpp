@@ -9,6 +9,7 @@
 #include "core/RecordIO.h"
 #include "shelterflow/engine/ShelterEngine.h"
 #include "shelterflow/engine/ShelterParameters.h"
+#include "tests/EngineTestSupport.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -46,13 +47,7 @@ ByteBuffer Fingerprint(const ShelterEngine& e) {
 }
 
 ::testing::AssertionResult SameState(const ShelterEngine& a, const ShelterEngine& b) {
-    const ByteBuffer fa = Fingerprint(a), fb = Fingerprint(b);
-    if (fa == fb) return ::testing::AssertionSuccess();
-    size_t i = 0;
-    while (i < fa.size() && i < fb.size() && fa[i] == fb[i])
-        ++i;
-    return ::testing::AssertionFailure()
-           << "states differ from byte " << i << " of " << fa.size() << " / " << fb.size();
+    return enginetests::SameBytes(Fingerprint(a), Fingerprint(b));
 }
 
 /// The default shelter with the cylinder, balanced by an inflow through FG.
