@@ -31,13 +31,13 @@ ByteBuffer Fingerprint(const ShelterEngine& e) {
                       e.CalcPointCount, e.RibCount, e.InnerRibCount})
         w.WriteInt32(v);
     for (int i = 0; i < e.FixedVortexCount + e.FreeVortexCount; ++i)
-        shelter::WriteVortex(w, e.Vortexes[i]);
+        WriteRecord(w, e.Vortexes[i]);
     for (int k = 0; k < e.EdgeElementCount; ++k)
-        shelter::WriteEdgeElement(w, e.EdgeElements[k]);
+        WriteRecord(w, e.EdgeElements[k]);
     for (const shelter::TCalcPoint& c : e.CalcPoints)
-        shelter::WriteCalcPoint(w, c);
+        WriteRecord(w, c);
     for (const shelter::TRib& r : e.InnerRibs)
-        shelter::WriteRib(w, r);
+        WriteRecord(w, r);
     for (const shelter::TBreakPoint& b : e.BreakPoints) {
         w.WriteInt32(b.Index);
         w.WriteInt32(b.LastShed);

@@ -49,6 +49,8 @@ struct RunProposal {
     double Dt = 0.005;    ///< the time step of the file
 };
 
+/// The room's physics under the names of its routines; the run's frame (StopFlag, Observer,
+/// Reporter, the fault checks around a step, FlowLines) is EngineFrame's.
 class RoomEngine : public EngineFrame<RoomEngine> {
   public:
     RoomEngine();

@@ -48,6 +48,8 @@ enum ShelterSegment { kAB, kBC, kCD, kDE, kEF, kFG, kGH, kHA };
 /// (every step is quadratic in their number).
 inline constexpr int kMaxShelterFreeVortexes = 1'000'000;
 
+/// The shelter's physics under the names of its routines; the run's frame (StopFlag, Observer,
+/// Reporter, the fault checks around a step, FlowLines) is EngineFrame's.
 class ShelterEngine : public EngineFrame<ShelterEngine> {
   public:
     ShelterEngine();
