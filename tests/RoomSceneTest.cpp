@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -413,7 +412,7 @@ TEST_F(RoomPicture, FlowLineDrawerDrawsWhatTheRedrawDrawsOnEveryCanvas) {
 
 /// Runs roomflow-cli with the arguments; returns its exit status.
 int RunCli(const std::vector<std::string>& args) {
-    return RunTool(ROOMFLOW_CLI, args);
+    return RunTool(CLI_TOOL, args);
 }
 
 TEST_F(RoomPicture, CliRenderWritesTheScenePicture) {
@@ -462,11 +461,3 @@ TEST_F(RoomPicture, CliRenderDrawsALoadedStateWithFlowLines) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // Text needs a GUI application for its fonts, but no display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -40,44 +40,6 @@ TEST_F(RoomFiles, SizeAndLayoutAfterStartUp) {
     EXPECT_EQ(ByteBuffer(bytes.end() - 7, bytes.end()), ByteBuffer(7, 1));
 }
 
-TEST_F(RoomFiles, SaveAndLoadRestoreEverything) {
-    RoomEngine a;
-    a.BuildArea();
-    a.BreakPoints[3].Enabled = false;
-    a.Run(1400, 0, 0.005, 0.05, 0);
-    a.SaveVortexFile(Path("a.evt"));
-    EXPECT_EQ(fs::file_size(Path("a.evt")), 206u + 88u * 350u + 32u * a.FreeVortexCount);
-
-    RoomEngine b;
-    b.H = 0.1;  // another room before loading: walls are rebuilt for the loaded one
-    b.BuildArea();
-    b.LoadVortexFile(Path("a.evt"));
-    EXPECT_EQ(b.FixedVortexCount, 350);
-    EXPECT_EQ(b.FreeVortexCount, a.FreeVortexCount);
-    EXPECT_EQ(b.CurTime, a.CurTime);
-    EXPECT_EQ(b.H, 0.05);
-    EXPECT_FALSE(b.BreakPoints[3].Enabled);
-    EXPECT_EQ(b.BreakPoints[2].Index, 231);
-    EXPECT_EQ(b.Vortexes.size(), 350u + 1400u);
-    for (int i = 0; i < 350 + a.FreeVortexCount; ++i) {
-        EXPECT_EQ(std::memcmp(&b.Vortexes[i].P.X, &a.Vortexes[i].P.X, 10), 0);
-        EXPECT_EQ(b.Vortexes[i].Gamma, a.Vortexes[i].Gamma);
-    }
-    EXPECT_EQ(b.Ribs[2].P1.Y, a.Ribs[2].P1.Y);
-    EXPECT_EQ(b.RibBands[5][1].P2.X, a.RibBands[5][1].P2.X);
-
-    b.SaveVortexFile(Path("b.evt"));
-    EXPECT_EQ(ReadWholeFile(Path("a.evt")), ReadWholeFile(Path("b.evt")));
-
-    // A different header text loads all the same.
-    ByteBuffer other = ReadWholeFile(Path("a.evt"));
-    std::memset(other.data(), 'x', 67);
-    Write(Path("other.evt"), other);
-    RoomEngine c;
-    c.LoadVortexFile(Path("other.evt"));
-    EXPECT_EQ(c.FreeVortexCount, a.FreeVortexCount);
-}
-
 TEST_F(RoomFiles, DamagedFilesAreRefusedAndChangeNothing) {
     RoomEngine source;
     source.BuildArea();

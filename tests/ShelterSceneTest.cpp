@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
@@ -591,7 +590,7 @@ TEST_F(ShelterPicture, PerStepRepaintRedrawsOnlyTheMovingParts) {
 
 /// Runs shelterflow-cli with the arguments; returns its exit status.
 int RunCli(const std::vector<std::string>& args) {
-    return RunTool(SHELTERFLOW_CLI, args);
+    return RunTool(CLI_TOOL, args);
 }
 
 TEST_F(ShelterPicture, CliRenderWritesTheScenePictureAtTheStartingView) {
@@ -641,11 +640,3 @@ TEST_F(ShelterPicture, CliRenderDrawsALoadedStateWithFlowLines) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // Text needs a GUI application for its fonts, but no display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

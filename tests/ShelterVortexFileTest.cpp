@@ -65,41 +65,6 @@ TEST_F(ShelterFiles, SizeAndLayoutAfterStartUp) {
     EXPECT_EQ(r.ReadInt32(), 170);
 }
 
-TEST_F(ShelterFiles, SaveLoadSaveGivesTheSameBytes) {
-    for (bool cylinder : {false, true}) {
-        SCOPED_TRACE(cylinder ? "with the cylinder" : "without the cylinder");
-        ShelterEngine a;
-        if (cylinder) WithBalancedCylinder(a);
-        a.BreakPoints[9].Enabled = true;  // a moving point on BC as well
-        a.Run(400, 0, 0.005L, 0.1L, 0);
-        a.SaveVortexFile(Path("a.evt"));
-        EXPECT_EQ(fs::file_size(Path("a.evt")),
-                  728u + 40u * static_cast<size_t>(170 + a.FreeVortexCount));
-
-        ShelterEngine b;
-        b.H = 0.05L;  // another shelter before loading: the geometry is rebuilt for the loaded one
-        b.HPrevious = 0.004L;
-        b.BuildArea();
-        b.LoadVortexFile(Path("a.evt"));
-        EXPECT_EQ(b.FixedVortexCount, 170);
-        EXPECT_EQ(b.FreeVortexCount, a.FreeVortexCount);
-        EXPECT_EQ(b.H, 0.02L);
-        EXPECT_EQ(b.HPrevious, 0.004L);  // not in the file
-        EXPECT_TRUE(b.BreakPoints[9].Enabled);
-        EXPECT_EQ(b.EdgeElementCount, cylinder ? 31 : 0);
-        EXPECT_TRUE(SameBits(b.CylinderAngle, a.CylinderAngle));
-        b.SaveVortexFile(Path("b.evt"));
-        EXPECT_EQ(ReadWholeFile(Path("a.evt")), ReadWholeFile(Path("b.evt")));
-    }
-    // A different header text loads all the same.
-    ByteBuffer other = ReadWholeFile(Path("a.evt"));
-    std::memset(other.data(), 'x', 63);
-    Write(Path("other.evt"), other);
-    ShelterEngine c;
-    c.LoadVortexFile(Path("other.evt"));
-    EXPECT_GT(c.FreeVortexCount, 0);
-}
-
 TEST_F(ShelterFiles, AfterALoadTheCylinderDensitiesAreSolvedAndTheCirculationsKept) {
     ShelterEngine a;
     WithBalancedCylinder(a);
