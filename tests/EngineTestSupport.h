@@ -45,13 +45,23 @@ inline void WriteBytes(const fs::path& p, const ByteBuffer& bytes) {
                static_cast<std::streamsize>(bytes.size()));
 }
 
-/// A test with a scratch folder of its own for the files it writes.
+/// A test with a scratch folder of its own for the files it writes, named after its suite.
 class ScratchFilesTest : public ::testing::Test {
   protected:
-    explicit ScratchFilesTest(const std::string& prefix) : dir_(prefix) {}
+    ScratchFilesTest() : dir_(FolderName()) {}
     fs::path Path(const std::string& name) const { return dir_ / name; }
     void Write(const fs::path& p, const ByteBuffer& bytes) const { WriteBytes(p, bytes); }
     TempDir dir_;
+
+  private:
+    /// The suite's name, that of a typed suite ("Files/0") with its slash replaced.
+    static std::string FolderName() {
+        std::string name =
+            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        return name;
+    }
 };
 
 inline void PutInt32(ByteBuffer& b, size_t offset, int32_t v) {

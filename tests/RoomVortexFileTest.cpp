@@ -14,10 +14,7 @@ using namespace enginetests;
 
 namespace {
 
-class RoomFiles : public ScratchFilesTest {
-  protected:
-    RoomFiles() : ScratchFilesTest("roomfile_test") {}
-};
+class RoomFiles : public ScratchFilesTest {};
 
 }  // namespace
 

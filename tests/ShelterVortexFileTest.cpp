@@ -19,10 +19,7 @@ using namespace enginetests;
 
 namespace {
 
-class ShelterFiles : public ScratchFilesTest {
-  protected:
-    ShelterFiles() : ScratchFilesTest("shelterfile_test") {}
-};
+class ShelterFiles : public ScratchFilesTest {};
 
 // Offsets of the file's fields.
 constexpr size_t kH = 67, kRoomHeight = 77, kRibs = 97, kWithCylinder = 609, kCylinderX = 610,

@@ -99,10 +99,7 @@ struct ShelterFormat {
 };
 
 template <class Format>
-class VortexFiles : public ScratchFilesTest {
-  protected:
-    VortexFiles() : ScratchFilesTest("vortexfile_test") {}
-};
+class VortexFiles : public ScratchFilesTest {};
 
 using Formats = ::testing::Types<RoomFormat, ShelterFormat>;
 TYPED_TEST_SUITE(VortexFiles, Formats);
