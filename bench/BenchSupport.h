@@ -1,10 +1,16 @@
 #pragma once
-/// What the benchmark programs share: wall-clock timing and the bit-for-bit comparison of the
-/// states two runs end in.
+/// What the benchmark programs share: wall-clock timing, the bit-for-bit comparison of the
+/// states two runs end in, and the bare loop that the shelter's velocity sums are measured
+/// against.
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <span>
+#include <vector>
 
+#include "core/Kernels.h"
 #include "core/Numeric.h"
 #include "roomflow/engine/RoomEngine.h"
 #include "shelterflow/engine/ShelterEngine.h"
@@ -16,6 +22,59 @@ using Clock = std::chrono::steady_clock;
 /// Wall-clock seconds since `since`.
 inline double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+/// Best of `repeats` timings of fn(), in seconds.
+template <class Fn>
+double BestSeconds(int repeats, const Fn& fn) {
+    double best = 1e300;
+    for (int rep = 0; rep < repeats; ++rep) {
+        const auto t0 = Clock::now();
+        fn();
+        best = std::min(best, Seconds(t0));
+    }
+    return best;
+}
+
+/// Point-vortex pairs per second, best of three, of a plain loop over all pairs (point, vortex)
+/// with the shelter's smoothed kernel written out as the velocity sum defines it: the distance
+/// with its square root, the core test, the bare or the core kernel for both components and the
+/// running sums; nothing else (no fault checks, no shortcuts, no cylinder).
+inline double ShelterBareLoopPairsPerSecond(std::span<const shelter::TVortex> vortexes, Extended H,
+                                            std::span<const TRealPoint> points, int threads) {
+    const int count = static_cast<int>(vortexes.size()), P = static_cast<int>(points.size());
+    const shelter::TVortex* v = vortexes.data();
+    const Extended delta = H / 2;
+    std::vector<Extended> sums(P);
+    const double s = BestSeconds(3, [&] {
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 8)
+        for (int k = 0; k < P; ++k) {
+            const TRealPoint p = points[k];
+            Extended su = 0, sv = 0;
+            for (int i = 0; i < count; ++i) {
+                const Extended dx = p.X - v[i].P.X, dy = p.Y - v[i].P.Y;
+                const Extended r = std::sqrt(dx * dx + dy * dy);
+                Extended tu, tv;
+                if (r >= delta - kVortexSelfDistance) {
+                    const Extended den = (dx * dx + dy * dy) * kTwoPi;
+                    tu = -dy / den * v[i].Gamma;
+                    tv = dx / den * v[i].Gamma;
+                } else if (r < kVortexSelfDistance) {
+                    tu = tv = 0;
+                } else {
+                    const Extended ratio = delta / r;
+                    const Extended mx = ratio * dx, my = ratio * dy;
+                    const Extended den = (mx * mx + my * my) * kTwoPi;
+                    tu = -my / den * v[i].Gamma * r / delta;
+                    tv = mx / den * v[i].Gamma * r / delta;
+                }
+                su = su + tu;
+                sv = sv + tv;
+            }
+            sums[k] = su + sv;
+        }
+    });
+    return static_cast<double>(P) * count / s;
 }
 
 /// The 10 significant bytes of two Extended values, compared.

@@ -27,6 +27,7 @@
 
 namespace {
 
+using bench::BestSeconds;
 using bench::Clock;
 using bench::SameBits;
 using bench::Seconds;
@@ -75,58 +76,6 @@ Outcome DustRun(const std::vector<uint8_t>& file, bool literal, bool moving, int
     o.vortexes.assign(e.Vortexes.begin(),
                       e.Vortexes.begin() + e.FixedVortexCount + e.FreeVortexCount);
     return o;
-}
-
-/// Best of three timings of fn(), in seconds.
-template <class Fn>
-double BestSeconds(const Fn& fn) {
-    double best = 1e300;
-    for (int rep = 0; rep < 3; ++rep) {
-        const auto t0 = Clock::now();
-        fn();
-        best = std::min(best, Seconds(t0));
-    }
-    return best;
-}
-
-/// Pairs per second of a plain loop over all pairs (point, vortex) with the smoothed kernel's
-/// arithmetic written out as the velocity sum defines it, both components; nothing else.
-double BareLoopPairsPerSecond(const ShelterEngine& e, const std::vector<TRealPoint>& points,
-                              int threads) {
-    const int count = e.FixedVortexCount + e.FreeVortexCount;
-    const shelter::TVortex* v = e.Vortexes.data();
-    const Extended delta = e.H / 2;
-    const int P = static_cast<int>(points.size());
-    std::vector<Extended> sums(P);
-    const double s = BestSeconds([&] {
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 8)
-        for (int k = 0; k < P; ++k) {
-            const TRealPoint p = points[k];
-            Extended su = 0, sv = 0;
-            for (int i = 0; i < count; ++i) {
-                const Extended dx = p.X - v[i].P.X, dy = p.Y - v[i].P.Y;
-                const Extended r = std::sqrt(dx * dx + dy * dy);
-                Extended tu, tv;
-                if (r >= delta - kVortexSelfDistance) {
-                    const Extended den = (dx * dx + dy * dy) * kTwoPi;
-                    tu = -dy / den * v[i].Gamma;
-                    tv = dx / den * v[i].Gamma;
-                } else if (r < kVortexSelfDistance) {
-                    tu = tv = 0;
-                } else {
-                    const Extended ratio = delta / r;
-                    const Extended mx = ratio * dx, my = ratio * dy;
-                    const Extended den = (mx * mx + my * my) * kTwoPi;
-                    tu = -my / den * v[i].Gamma * r / delta;
-                    tv = mx / den * v[i].Gamma * r / delta;
-                }
-                su = su + tu;
-                sv = sv + tv;
-            }
-            sums[k] = su + sv;
-        }
-    });
-    return static_cast<double>(P) * count / s;
 }
 
 }  // namespace
@@ -179,11 +128,15 @@ int main(int argc, char** argv) {
     std::vector<shelter::Velocity> out(points.size());
     std::printf("particle velocity throughput on that flow, million pairs/s per core:\n");
     for (int t : {1, threads}) {
-        const double bare = BareLoopPairsPerSecond(field, points, t) / t;
+        const double bare = bench::ShelterBareLoopPairsPerSecond(
+                                {field.Vortexes.data(), static_cast<size_t>(field.FixedVortexCount +
+                                                                            field.FreeVortexCount)},
+                                field.H, points, t) /
+                            t;
         omp_set_num_threads(t);
         const double engine = static_cast<double>(points.size()) *
                               (field.FixedVortexCount + field.FreeVortexCount) /
-                              BestSeconds([&] { field.VelocitiesAt(points, out); }) / t;
+                              BestSeconds(3, [&] { field.VelocitiesAt(points, out); }) / t;
         std::printf(
             "  %d thread%s: bare loop of the smoothed kernel %6.1f; engine %6.1f (%.0f %%)\n", t,
             t == 1 ? " " : "s", bare / 1e6, engine / 1e6, 100 * engine / bare);

@@ -26,6 +26,7 @@
 
 namespace {
 
+using bench::BestSeconds;
 using bench::Clock;
 using bench::SameState;
 using bench::Seconds;
@@ -61,18 +62,6 @@ void SideBySideRun(RoomEngine& a, RoomEngine& b, int maxFree, double maxTime, do
     }
     timed(secondsA, [&] { return a.EndRun(), true; });
     timed(secondsB, [&] { return b.EndRun(), true; });
-}
-
-/// Best of `repeats` timings of fn(), in seconds.
-template <class Fn>
-double BestSeconds(int repeats, const Fn& fn) {
-    double best = 1e300;
-    for (int rep = 0; rep < repeats; ++rep) {
-        const auto t0 = Clock::now();
-        fn();
-        best = std::min(best, Seconds(t0));
-    }
-    return best;
 }
 
 inline double Rounded(Extended v) {

@@ -29,6 +29,7 @@
 
 namespace {
 
+using bench::BestSeconds;
 using bench::Clock;
 using bench::SameState;
 using bench::Seconds;
@@ -59,56 +60,14 @@ void AlternatingRuns(std::unique_ptr<ShelterEngine> (&engines)[2], const SetUp& 
         }
 }
 
-/// Best of `repeats` timings of fn(), in seconds.
-template <class Fn>
-double BestSeconds(int repeats, const Fn& fn) {
-    double best = 1e300;
-    for (int rep = 0; rep < repeats; ++rep) {
-        const auto t0 = Clock::now();
-        fn();
-        best = std::min(best, Seconds(t0));
-    }
-    return best;
-}
-
-/// Pairs per second of a plain loop over all pairs (free vortex, other vortex) with the smoothed
-/// kernel's arithmetic written out as the velocity sum defines it: the distance with its square
-/// root, the core test, the bare or the core kernel for both components and the running sums;
-/// nothing else (no fault checks, no shortcuts, no cylinder).
+/// Pairs per second of the bare loop over all pairs (free vortex, vortex).
 double BareLoopPairsPerSecond(const ShelterEngine& e, int threads) {
-    const int N = e.FixedVortexCount, M = e.FreeVortexCount, count = N + M;
-    const shelter::TVortex* v = e.Vortexes.data();
-    const Extended delta = e.H / 2;
-    std::vector<Extended> sums(M);
-    const double s = BestSeconds(3, [&] {
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 8)
-        for (int k = 0; k < M; ++k) {
-            const TRealPoint p = v[N + k].P;
-            Extended su = 0, sv = 0;
-            for (int i = 0; i < count; ++i) {
-                const Extended dx = p.X - v[i].P.X, dy = p.Y - v[i].P.Y;
-                const Extended r = std::sqrt(dx * dx + dy * dy);
-                Extended tu, tv;
-                if (r >= delta - kVortexSelfDistance) {
-                    const Extended den = (dx * dx + dy * dy) * kTwoPi;
-                    tu = -dy / den * v[i].Gamma;
-                    tv = dx / den * v[i].Gamma;
-                } else if (r < kVortexSelfDistance) {
-                    tu = tv = 0;
-                } else {
-                    const Extended ratio = delta / r;
-                    const Extended mx = ratio * dx, my = ratio * dy;
-                    const Extended den = (mx * mx + my * my) * kTwoPi;
-                    tu = -my / den * v[i].Gamma * r / delta;
-                    tv = mx / den * v[i].Gamma * r / delta;
-                }
-                su = su + tu;
-                sv = sv + tv;
-            }
-            sums[k] = su + sv;
-        }
-    });
-    return static_cast<double>(M) * count / s;
+    const int N = e.FixedVortexCount, M = e.FreeVortexCount;
+    std::vector<TRealPoint> free(M);
+    for (int k = 0; k < M; ++k)
+        free[k] = e.Vortexes[N + k].P;
+    return bench::ShelterBareLoopPairsPerSecond({e.Vortexes.data(), static_cast<size_t>(N + M)},
+                                                e.H, free, threads);
 }
 
 /// The engine's velocity sums for every free vortex (without the cylinder's terms), on `threads`

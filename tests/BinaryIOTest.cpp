@@ -103,14 +103,14 @@ TEST(RecordIO, StoredSizesAndOffsets) {
              WriteRealPoint(w, {1, 2});
          },
          24},
-        {"room rib", [](BinaryWriter& w) { room::WriteRib(w, {}); }, 48},
-        {"room vortex", [](BinaryWriter& w) { room::WriteVortex(w, {}); }, 32},
-        {"room calc point", [](BinaryWriter& w) { room::WriteCalcPoint(w, {}); }, 56},
-        {"shelter rib", [](BinaryWriter& w) { shelter::WriteRib(w, {}); }, 64},
-        {"shelter vortex", [](BinaryWriter& w) { shelter::WriteVortex(w, {}); }, 40},
-        {"shelter calc point", [](BinaryWriter& w) { shelter::WriteCalcPoint(w, {}); }, 64},
-        {"edge element", [](BinaryWriter& w) { shelter::WriteEdgeElement(w, {}); }, 64},
-        {"particle", [](BinaryWriter& w) { shelter::WriteParticle(w, {}); }, 64},
+        {"room rib", [](BinaryWriter& w) { WriteRecord(w, room::TRib{}); }, 48},
+        {"room vortex", [](BinaryWriter& w) { WriteRecord(w, room::TVortex{}); }, 32},
+        {"room calc point", [](BinaryWriter& w) { WriteRecord(w, room::TCalcPoint{}); }, 56},
+        {"shelter rib", [](BinaryWriter& w) { WriteRecord(w, shelter::TRib{}); }, 64},
+        {"shelter vortex", [](BinaryWriter& w) { WriteRecord(w, shelter::TVortex{}); }, 40},
+        {"shelter calc point", [](BinaryWriter& w) { WriteRecord(w, shelter::TCalcPoint{}); }, 64},
+        {"edge element", [](BinaryWriter& w) { WriteRecord(w, shelter::TEdgeElement{}); }, 64},
+        {"particle", [](BinaryWriter& w) { WriteRecord(w, shelter::TParticle{}); }, 64},
     };
     for (const Case& c : cases) {
         BinaryWriter w;
@@ -120,7 +120,7 @@ TEST(RecordIO, StoredSizesAndOffsets) {
 
     // Field offsets: the particle's diameter at 24, its velocity at 40, padding zero.
     BinaryWriter w;
-    shelter::WriteParticle(w, {{1, 2}, 3, {4, 5}});
+    WriteRecord(w, shelter::TParticle{{1, 2}, 3, {4, 5}});
     BinaryReader r(w.Data());
     r.Skip(24);
     EXPECT_EQ(r.ReadExtended(), 3);
@@ -128,7 +128,7 @@ TEST(RecordIO, StoredSizesAndOffsets) {
     EXPECT_EQ(r.ReadExtended(), 4);
     // The room vortex keeps its circulation as a double at offset 24.
     BinaryWriter v;
-    room::WriteVortex(v, {{1, 2}, 0.25});
+    WriteRecord(v, room::TVortex{{1, 2}, 0.25});
     BinaryReader rv(v.Data());
     rv.Skip(20);
     EXPECT_EQ(rv.ReadBytes(4), ByteBuffer(4, 0));
@@ -138,17 +138,17 @@ TEST(RecordIO, StoredSizesAndOffsets) {
 TEST(RecordIO, RoundTrips) {
     const room::TCalcPoint c{{1.5L, 1.0L / 3}, {0, -1}, -0.0015};
     BinaryWriter w;
-    room::WriteCalcPoint(w, c);
-    shelter::WriteRib(w, {{0, 1}, {2, 3}, 0.7L});
+    WriteRecord(w, c);
+    WriteRecord(w, shelter::TRib{{0, 1}, {2, 3}, 0.7L});
     BinaryReader r(w.Data());
-    const room::TCalcPoint c2 = room::ReadCalcPoint(r);
+    const room::TCalcPoint c2 = ReadRecord<room::TCalcPoint>(r);
     EXPECT_TRUE(SameBits(c2.P.Y, c.P.Y));
     EXPECT_EQ(c2.N.Y, -1);
     EXPECT_EQ(c2.Vn, -0.0015);
-    const shelter::TRib rib = shelter::ReadRib(r);
+    const shelter::TRib rib = ReadRecord<shelter::TRib>(r);
     EXPECT_EQ(rib.P2.X, 2);
     EXPECT_EQ(rib.Speed, 0.7L);
-    EXPECT_THROW(room::ReadVortex(r), BinaryIOError);
+    EXPECT_THROW(ReadRecord<room::TVortex>(r), BinaryIOError);
 }
 
 TEST(Files, AtomicWriteReplacesWholeFileOrNothing) {

@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cmath>
 
+#include "ShelterWalls.h"
 #include "TestSupport.h"
 #include "core/FaultFlags.h"
 #include "shelterflow/engine/DustTexts.h"
@@ -17,30 +18,14 @@ namespace {
 /// The default shelter with the air at rest; counts what the run asks of the vortex flow.
 class StillAir : public DustCarrier {
   public:
-    std::vector<TRib> walls = {
-        {{0, 0.7L}, {0.15L, 0.7L}, 1},  {{0.15L, 0.7L}, {0.85L, 0.7L}, 0},
-        {{0.85L, 0.7L}, {1, 0.7L}, -1}, {{1, 0.7L}, {1, 0}, 0},
-        {{1, 0}, {0.7L, 0}, -0.5L},     {{0.7L, 0}, {0.3L, 0}, 0},
-        {{0.3L, 0}, {0, 0}, 0.5L},      {{0, 0}, {0, 0.7L}, 0},
-    };
+    std::vector<TRib> walls = shelterwalls::DefaultWalls();
     std::vector<TRib> inner;
     int begun = 0, steps = 0, ended = 0;
     Extended vortexDt = 0;
     bool faultInStep = false;
 
     StillAir() { Rebuild(); }
-    void Rebuild() {
-        inner.clear();
-        for (TRib r : walls) {
-            for (TRealPoint* p : {&r.P1, &r.P2}) {
-                if (p->X < 1e-6L) p->X = 0.01L;
-                if (p->Y < 1e-6L) p->Y = 0.01L;
-                if (std::fabs(p->X - 1) < 1e-6L) p->X = 0.99L;
-                if (std::fabs(p->Y - 0.7L) < 1e-6L) p->Y = 0.69L;
-            }
-            inner.push_back(r);
-        }
-    }
+    void Rebuild() { inner = shelterwalls::MovedInside(walls, 0.01L, 0.01L, 0.99L, 0.69L); }
     ParticleSurroundings Surroundings() override {
         ParticleSurroundings s;
         s.RoomHeight = 0.7L;

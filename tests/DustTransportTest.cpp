@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "ShelterWalls.h"
 #include "TestSupport.h"
 #include "core/FaultFlags.h"
 #include "shelterflow/engine/DustTransport.h"
@@ -15,12 +16,7 @@ namespace {
 
 /// The default shelter, 1 m wide and 0.7 m high, with the air at rest unless vortices are added.
 struct ShelterFixture {
-    std::vector<TRib> walls = {
-        {{0, 0.7L}, {0.15L, 0.7L}, 1},  {{0.15L, 0.7L}, {0.85L, 0.7L}, 0},
-        {{0.85L, 0.7L}, {1, 0.7L}, -1}, {{1, 0.7L}, {1, 0}, 0},
-        {{1, 0}, {0.7L, 0}, -0.5L},     {{0.7L, 0}, {0.3L, 0}, 0},
-        {{0.3L, 0}, {0, 0}, 0.5L},      {{0, 0}, {0, 0.7L}, 0},
-    };
+    std::vector<TRib> walls = shelterwalls::DefaultWalls();
     std::vector<TRib> inner;
     std::vector<TVortex> vortexes;
     ParticleSurroundings world;
@@ -29,15 +25,7 @@ struct ShelterFixture {
     ShelterFixture() {
         const Extended h = 0.02L;
         // The walls moved H/2 into the flow.
-        for (TRib r : walls) {
-            for (TRealPoint* p : {&r.P1, &r.P2}) {
-                if (p->X < 1e-6L) p->X = h / 2;
-                if (p->Y < 1e-6L) p->Y = h / 2;
-                if (std::fabs(p->X - 1) < 1e-6L) p->X = 1 - h / 2;
-                if (std::fabs(p->Y - 0.7L) < 1e-6L) p->Y = 0.7L - h / 2;
-            }
-            inner.push_back(r);
-        }
+        inner = shelterwalls::MovedInside(walls, h / 2, h / 2, 1 - h / 2, 0.7L - h / 2);
         world.RoomHeight = 0.7L;
         world.RoomWidth = 1;
         world.H = h;

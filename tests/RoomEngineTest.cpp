@@ -9,9 +9,11 @@
 #include "roomflow/engine/RoomParameters.h"
 #include "roomflow/engine/RoomPulsation.h"
 #include "roomflow/engine/RoomTexts.h"
+#include "tests/EngineTestSupport.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
+using enginetests::SameBytes;
 
 namespace {
 
@@ -71,25 +73,13 @@ ByteBuffer Fingerprint(const RoomEngine& e) {
 
 /// Compares two states byte for byte and names the first difference.
 ::testing::AssertionResult SameState(const RoomEngine& a, const RoomEngine& b) {
-    const ByteBuffer fa = Fingerprint(a), fb = Fingerprint(b);
-    if (fa == fb) return ::testing::AssertionSuccess();
-    size_t i = 0;
-    while (i < fa.size() && i < fb.size() && fa[i] == fb[i])
-        ++i;
-    return ::testing::AssertionFailure()
-           << "states differ from byte " << i << " of " << fa.size() << " / " << fb.size();
+    return SameBytes(Fingerprint(a), Fingerprint(b));
 }
 
-class TempDir {
+/// The test's scratch folder.
+class TempDir : public enginetests::TempDir {
   public:
-    TempDir() : path_(fs::temp_directory_path() / ("roomflow_test_" + std::to_string(::getpid()))) {
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    fs::path path_;
+    TempDir() : enginetests::TempDir("roomflow_test") {}
 };
 
 /// Stops the run after a given number of steps.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -298,17 +297,7 @@ TEST_F(RoomPicture, FreeVortexMarksBySize) {
     // A vortex below the floor (outside the erased interior) on a green patch shows both the
     // outline and the fill of the marks; '.' is untouched green.
     AddFreeVortex({2.5L, -0.1L});  // pixel (340, 401)
-    const struct {
-        int size;
-        std::vector<std::string> rows;  // (338, 399) .. (342, 403)
-    } cases[] = {
-        {1, {".....", ".....", "..R..", ".....", "....."}},
-        {2, {".....", "..R..", ".RWR.", "..R..", "....."}},
-        {3, {".RR..", "RWWR.", "RWWR.", ".RR..", "....."}},
-        {0, {".....", ".....", ".....", ".....", "....."}},
-        {4, {".....", ".....", ".....", ".....", "....."}},
-    };
-    for (const auto& c : cases) {
+    for (const FreeVortexMark& c : FreeVortexMarks()) {
         SCOPED_TRACE("size " + std::to_string(c.size));
         RoomScene scene(engine);
         scene.VortexSize = c.size;
@@ -317,14 +306,7 @@ TEST_F(RoomPicture, FreeVortexMarksBySize) {
         canvas.SetBrush(kGreen);
         canvas.Rectangle(300, 395, 380, 408);
         scene.DrawFreeVortexes(canvas);
-        for (int dy = 0; dy < 5; ++dy) {
-            for (int dx = 0; dx < 5; ++dx) {
-                const char want = c.rows[dy][dx];
-                const CanvasColor colour = want == 'R' ? kRed : want == 'W' ? kWhite : kGreen;
-                EXPECT_EQ(canvas.PixelAt(338 + dx, 399 + dy), colour)
-                    << "at " << 338 + dx << "," << 399 + dy;
-            }
-        }
+        ExpectMark(canvas, 340, 401, c);
     }
 }
 
@@ -428,23 +410,9 @@ TEST_F(RoomPicture, FlowLineDrawerDrawsWhatTheRedrawDrawsOnEveryCanvas) {
 // ---------------------------------------------------------------------------------------------
 // roomflow-cli render
 
-/// Runs roomflow-cli with the arguments (each quoted); returns its exit status.
+/// Runs roomflow-cli with the arguments; returns its exit status.
 int RunCli(const std::vector<std::string>& args) {
-    std::string command = "'" ROOMFLOW_CLI "'";
-    for (const std::string& a : args)
-        command += " '" + a + "'";
-    command += " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void ExpectSamePicture(const QString& png, const QtCanvas& expected) {
-    const QImage written(png);
-    ASSERT_FALSE(written.isNull());
-    EXPECT_EQ(written.width(), expected.Width());
-    EXPECT_EQ(written.height(), expected.Height());
-    EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) ==
-                expected.Image().convertToFormat(QImage::Format_RGB32));
+    return RunTool(CLI_TOOL, args);
 }
 
 TEST_F(RoomPicture, CliRenderWritesTheScenePicture) {
@@ -493,11 +461,3 @@ TEST_F(RoomPicture, CliRenderDrawsALoadedStateWithFlowLines) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // Text needs a GUI application for its fonts, but no display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -3,49 +3,18 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 
 #include "core/BinaryIO.h"
 #include "roomflow/engine/RoomEngine.h"
 #include "roomflow/engine/RoomPulsation.h"
+#include "tests/EngineTestSupport.h"
 
 namespace fs = std::filesystem;
+using namespace enginetests;
 
 namespace {
 
-class RoomFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("roomfile_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path Path(const std::string& name) const { return dir_ / name; }
-    void Write(const fs::path& p, const ByteBuffer& bytes) const {
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-    fs::path dir_;
-};
-
-void PutInt32(ByteBuffer& b, size_t offset, int32_t v) {
-    std::memcpy(&b[offset], &v, 4);
-}
-void PutDouble(ByteBuffer& b, size_t offset, double v) {
-    std::memcpy(&b[offset], &v, 8);
-}
-void PutExtended(ByteBuffer& b, size_t offset, Extended v) {
-    std::memcpy(&b[offset], &v, 10);
-}
-
-/// A damaged file and what its refusal must name.
-struct FieldCase {
-    const char* name;
-    std::function<void(ByteBuffer&)> damage;
-    const char* field;
-};
+class RoomFiles : public ScratchFilesTest {};
 
 }  // namespace
 
@@ -68,44 +37,6 @@ TEST_F(RoomFiles, SizeAndLayoutAfterStartUp) {
     EXPECT_EQ(ByteBuffer(bytes.end() - 7, bytes.end()), ByteBuffer(7, 1));
 }
 
-TEST_F(RoomFiles, SaveAndLoadRestoreEverything) {
-    RoomEngine a;
-    a.BuildArea();
-    a.BreakPoints[3].Enabled = false;
-    a.Run(1400, 0, 0.005, 0.05, 0);
-    a.SaveVortexFile(Path("a.evt"));
-    EXPECT_EQ(fs::file_size(Path("a.evt")), 206u + 88u * 350u + 32u * a.FreeVortexCount);
-
-    RoomEngine b;
-    b.H = 0.1;  // another room before loading: walls are rebuilt for the loaded one
-    b.BuildArea();
-    b.LoadVortexFile(Path("a.evt"));
-    EXPECT_EQ(b.FixedVortexCount, 350);
-    EXPECT_EQ(b.FreeVortexCount, a.FreeVortexCount);
-    EXPECT_EQ(b.CurTime, a.CurTime);
-    EXPECT_EQ(b.H, 0.05);
-    EXPECT_FALSE(b.BreakPoints[3].Enabled);
-    EXPECT_EQ(b.BreakPoints[2].Index, 231);
-    EXPECT_EQ(b.Vortexes.size(), 350u + 1400u);
-    for (int i = 0; i < 350 + a.FreeVortexCount; ++i) {
-        EXPECT_EQ(std::memcmp(&b.Vortexes[i].P.X, &a.Vortexes[i].P.X, 10), 0);
-        EXPECT_EQ(b.Vortexes[i].Gamma, a.Vortexes[i].Gamma);
-    }
-    EXPECT_EQ(b.Ribs[2].P1.Y, a.Ribs[2].P1.Y);
-    EXPECT_EQ(b.RibBands[5][1].P2.X, a.RibBands[5][1].P2.X);
-
-    b.SaveVortexFile(Path("b.evt"));
-    EXPECT_EQ(ReadWholeFile(Path("a.evt")), ReadWholeFile(Path("b.evt")));
-
-    // A different header text loads all the same.
-    ByteBuffer other = ReadWholeFile(Path("a.evt"));
-    std::memset(other.data(), 'x', 67);
-    Write(Path("other.evt"), other);
-    RoomEngine c;
-    c.LoadVortexFile(Path("other.evt"));
-    EXPECT_EQ(c.FreeVortexCount, a.FreeVortexCount);
-}
-
 TEST_F(RoomFiles, DamagedFilesAreRefusedAndChangeNothing) {
     RoomEngine source;
     source.BuildArea();
@@ -116,7 +47,7 @@ TEST_F(RoomFiles, DamagedFilesAreRefusedAndChangeNothing) {
 
     // Damage of every kind, and values that only damage gives: each refusal names the file, and
     // the field where one is at fault.
-    const FieldCase cases[] = {
+    const DamageCase cases[] = {
         {"empty", [](ByteBuffer& b) { b.clear(); }, ""},
         {"header only", [](ByteBuffer& b) { b.resize(67); }, ""},
         {"cut in the parameters", [](ByteBuffer& b) { b.resize(150); }, ""},
@@ -174,24 +105,7 @@ TEST_F(RoomFiles, DamagedFilesAreRefusedAndChangeNothing) {
     RoomEngine target;
     target.BuildArea();
     target.Run(1400, 0, 0.005, 0.01, 0);
-    target.SaveVortexFile(Path("before.evt"));
-    const ByteBuffer before = ReadWholeFile(Path("before.evt"));
-    for (const FieldCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ByteBuffer damaged = good;
-        c.damage(damaged);
-        Write(Path("damaged.evt"), damaged);
-        try {
-            target.LoadVortexFile(Path("damaged.evt"));
-            ADD_FAILURE() << "accepted";
-        } catch (const VortexFileError& e) {
-            const std::string message = e.what();
-            EXPECT_EQ(message.find(Path("damaged.evt").string() + ": "), 0u) << message;
-            EXPECT_NE(message.find(c.field), std::string::npos) << message;
-        }
-        target.SaveVortexFile(Path("after.evt"));
-        EXPECT_EQ(ReadWholeFile(Path("after.evt")), before);
-    }
+    ExpectEachRefused(target, good, cases, Path("damaged.evt"), 0);
     EXPECT_THROW(target.LoadVortexFile(Path("missing.evt")), BinaryIOError);
 }
 
@@ -234,7 +148,7 @@ TEST_F(RoomFiles, PulsationFileOnlyAsARunWritesIt) {
     // One point (1; 2), three samples: U at 48, 58, 68, V after them.
     TRealMatr u = {{1, 2, 3}}, v = {{-1, 0, 1}};
     const ByteBuffer good = EncodePulsationFile(0.5, 0.005, {{1, 2}}, 3, u, v);
-    const FieldCase cases[] = {
+    const DamageCase cases[] = {
         {"no point but 10^8 samples",
          [](ByteBuffer& b) {
              b.resize(24);
@@ -263,7 +177,7 @@ TEST_F(RoomFiles, PulsationFileOnlyAsARunWritesIt) {
         {"sample that is no double", [&](ByteBuffer& b) { PutExtended(b, 48, 0.1L); },
          "поля U[1][0]"},
     };
-    for (const FieldCase& c : cases) {
+    for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
         ByteBuffer damaged = good;
         c.damage(damaged);

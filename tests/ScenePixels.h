@@ -2,10 +2,13 @@
 // Pixel helpers for the tests of the pictures drawn on the Qt drawing surface.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QString>
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <set>
 #include <string>
@@ -74,6 +77,56 @@ inline void ExpectLabel(const Canvas& canvas, int x, int y, const std::string& t
     }
     EXPECT_GT(ink, 0);
     EXPECT_EQ(mismatches, 0);
+}
+
+/// What a free vortex mark of each size looks like on green, around its centre pixel: 'R' red, 'W'
+/// white, '.' untouched green (sizes 0 and 4 draw nothing). Both programs draw the same marks.
+struct FreeVortexMark {
+    int size;
+    std::vector<std::string> rows;  ///< from (x - 2, y - 2) to (x + 2, y + 2)
+};
+inline const std::vector<FreeVortexMark>& FreeVortexMarks() {
+    static const std::vector<FreeVortexMark> marks = {
+        {1, {".....", ".....", "..R..", ".....", "....."}},
+        {2, {".....", "..R..", ".RWR.", "..R..", "....."}},
+        {3, {".RR..", "RWWR.", "RWWR.", ".RR..", "....."}},
+        {0, {".....", ".....", ".....", ".....", "....."}},
+        {4, {".....", ".....", ".....", ".....", "....."}},
+    };
+    return marks;
+}
+
+/// Checks the 5 x 5 pixels around (x, y) against the mark's rows.
+inline void ExpectMark(const Canvas& canvas, int x, int y, const FreeVortexMark& mark) {
+    for (int dy = 0; dy < 5; ++dy) {
+        for (int dx = 0; dx < 5; ++dx) {
+            const char want = mark.rows[dy][dx];
+            const CanvasColor colour = want == 'R' ? kRed : want == 'W' ? kWhite : kGreen;
+            EXPECT_EQ(canvas.PixelAt(x - 2 + dx, y - 2 + dy), colour)
+                << "at " << x - 2 + dx << "," << y - 2 + dy;
+        }
+    }
+}
+
+/// Runs a command-line tool with the arguments (each quoted), its output thrown away; returns its
+/// exit status.
+inline int RunTool(const std::string& tool, const std::vector<std::string>& args) {
+    std::string command = "'" + tool + "'";
+    for (const std::string& a : args)
+        command += " '" + a + "'";
+    command += " 2>/dev/null >/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// Checks that the PNG file holds the canvas's picture, pixel for pixel.
+inline void ExpectSamePicture(const QString& png, const QtCanvas& expected) {
+    const QImage written(png);
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.width(), expected.Width());
+    EXPECT_EQ(written.height(), expected.Height());
+    EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) ==
+                expected.Image().convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace scenepixels

@@ -9,6 +9,7 @@
 #include "core/RecordIO.h"
 #include "shelterflow/engine/ShelterEngine.h"
 #include "shelterflow/engine/ShelterParameters.h"
+#include "tests/EngineTestSupport.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -30,13 +31,13 @@ ByteBuffer Fingerprint(const ShelterEngine& e) {
                       e.CalcPointCount, e.RibCount, e.InnerRibCount})
         w.WriteInt32(v);
     for (int i = 0; i < e.FixedVortexCount + e.FreeVortexCount; ++i)
-        shelter::WriteVortex(w, e.Vortexes[i]);
+        WriteRecord(w, e.Vortexes[i]);
     for (int k = 0; k < e.EdgeElementCount; ++k)
-        shelter::WriteEdgeElement(w, e.EdgeElements[k]);
+        WriteRecord(w, e.EdgeElements[k]);
     for (const shelter::TCalcPoint& c : e.CalcPoints)
-        shelter::WriteCalcPoint(w, c);
+        WriteRecord(w, c);
     for (const shelter::TRib& r : e.InnerRibs)
-        shelter::WriteRib(w, r);
+        WriteRecord(w, r);
     for (const shelter::TBreakPoint& b : e.BreakPoints) {
         w.WriteInt32(b.Index);
         w.WriteInt32(b.LastShed);
@@ -46,13 +47,7 @@ ByteBuffer Fingerprint(const ShelterEngine& e) {
 }
 
 ::testing::AssertionResult SameState(const ShelterEngine& a, const ShelterEngine& b) {
-    const ByteBuffer fa = Fingerprint(a), fb = Fingerprint(b);
-    if (fa == fb) return ::testing::AssertionSuccess();
-    size_t i = 0;
-    while (i < fa.size() && i < fb.size() && fa[i] == fb[i])
-        ++i;
-    return ::testing::AssertionFailure()
-           << "states differ from byte " << i << " of " << fa.size() << " / " << fb.size();
+    return enginetests::SameBytes(Fingerprint(a), Fingerprint(b));
 }
 
 /// The default shelter with the cylinder, balanced by an inflow through FG.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
@@ -377,17 +376,7 @@ TEST_F(ShelterPicture, FreeVortexMarksBySizeAndTheInteriorErasedForEverySize) {
     // is erased whatever the size.
     AddFreeVortex({0.25L, -0.05L});  // pixel (130, 470)
     AddFlowLine({{0.1L, 0.3L}, {0.9L, 0.3L}});
-    const struct {
-        int size;
-        std::vector<std::string> rows;  // (128, 468) .. (132, 472)
-    } cases[] = {
-        {1, {".....", ".....", "..R..", ".....", "....."}},
-        {2, {".....", "..R..", ".RWR.", "..R..", "....."}},
-        {3, {".RR..", "RWWR.", "RWWR.", ".RR..", "....."}},
-        {0, {".....", ".....", ".....", ".....", "....."}},
-        {4, {".....", ".....", ".....", ".....", "....."}},
-    };
-    for (const auto& c : cases) {
+    for (const FreeVortexMark& c : FreeVortexMarks()) {
         SCOPED_TRACE("size " + std::to_string(c.size));
         ShelterScene scene(engine);
         scene.VortexSize = c.size;
@@ -397,14 +386,7 @@ TEST_F(ShelterPicture, FreeVortexMarksBySizeAndTheInteriorErasedForEverySize) {
         canvas.SetBrush(kGreen);
         canvas.Rectangle(100, 462, 160, 479);
         scene.DrawFreeVortexes(canvas);
-        for (int dy = 0; dy < 5; ++dy) {
-            for (int dx = 0; dx < 5; ++dx) {
-                const char want = c.rows[dy][dx];
-                const CanvasColor colour = want == 'R' ? kRed : want == 'W' ? kWhite : kGreen;
-                EXPECT_EQ(canvas.PixelAt(128 + dx, 468 + dy), colour)
-                    << "at " << 128 + dx << "," << 468 + dy;
-            }
-        }
+        ExpectMark(canvas, 130, 470, c);
         EXPECT_TRUE(PixelsOf(canvas, kBlue).empty());
     }
 }
@@ -606,23 +588,9 @@ TEST_F(ShelterPicture, PerStepRepaintRedrawsOnlyTheMovingParts) {
 // ---------------------------------------------------------------------------------------------
 // shelterflow-cli render
 
-/// Runs shelterflow-cli with the arguments (each quoted); returns its exit status.
+/// Runs shelterflow-cli with the arguments; returns its exit status.
 int RunCli(const std::vector<std::string>& args) {
-    std::string command = "'" SHELTERFLOW_CLI "'";
-    for (const std::string& a : args)
-        command += " '" + a + "'";
-    command += " 2>/dev/null >/dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void ExpectSamePicture(const QString& png, const QtCanvas& expected) {
-    const QImage written(png);
-    ASSERT_FALSE(written.isNull());
-    EXPECT_EQ(written.width(), expected.Width());
-    EXPECT_EQ(written.height(), expected.Height());
-    EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) ==
-                expected.Image().convertToFormat(QImage::Format_RGB32));
+    return RunTool(CLI_TOOL, args);
 }
 
 TEST_F(ShelterPicture, CliRenderWritesTheScenePictureAtTheStartingView) {
@@ -672,11 +640,3 @@ TEST_F(ShelterPicture, CliRenderDrawsALoadedStateWithFlowLines) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // Text needs a GUI application for its fonts, but no display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -11,34 +11,15 @@
 
 #include "core/BinaryIO.h"
 #include "shelterflow/engine/ShelterEngine.h"
+#include "tests/EngineTestSupport.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
+using namespace enginetests;
 
 namespace {
 
-class ShelterFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("shelterfile_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path Path(const std::string& name) const { return dir_ / name; }
-    void Write(const fs::path& p, const ByteBuffer& bytes) const {
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-    fs::path dir_;
-};
-
-void PutInt32(ByteBuffer& b, size_t offset, int32_t v) {
-    std::memcpy(&b[offset], &v, 4);
-}
-void PutExtended(ByteBuffer& b, size_t offset, Extended v) {
-    std::memcpy(&b[offset], &v, 10);
-}
+class ShelterFiles : public ScratchFilesTest {};
 
 // Offsets of the file's fields.
 constexpr size_t kH = 67, kRoomHeight = 77, kRibs = 97, kWithCylinder = 609, kCylinderX = 610,
@@ -79,41 +60,6 @@ TEST_F(ShelterFiles, SizeAndLayoutAfterStartUp) {
     EXPECT_EQ(r.ReadExtended(), 0.005L);
     EXPECT_EQ(r.ReadInt32(), 100);
     EXPECT_EQ(r.ReadInt32(), 170);
-}
-
-TEST_F(ShelterFiles, SaveLoadSaveGivesTheSameBytes) {
-    for (bool cylinder : {false, true}) {
-        SCOPED_TRACE(cylinder ? "with the cylinder" : "without the cylinder");
-        ShelterEngine a;
-        if (cylinder) WithBalancedCylinder(a);
-        a.BreakPoints[9].Enabled = true;  // a moving point on BC as well
-        a.Run(400, 0, 0.005L, 0.1L, 0);
-        a.SaveVortexFile(Path("a.evt"));
-        EXPECT_EQ(fs::file_size(Path("a.evt")),
-                  728u + 40u * static_cast<size_t>(170 + a.FreeVortexCount));
-
-        ShelterEngine b;
-        b.H = 0.05L;  // another shelter before loading: the geometry is rebuilt for the loaded one
-        b.HPrevious = 0.004L;
-        b.BuildArea();
-        b.LoadVortexFile(Path("a.evt"));
-        EXPECT_EQ(b.FixedVortexCount, 170);
-        EXPECT_EQ(b.FreeVortexCount, a.FreeVortexCount);
-        EXPECT_EQ(b.H, 0.02L);
-        EXPECT_EQ(b.HPrevious, 0.004L);  // not in the file
-        EXPECT_TRUE(b.BreakPoints[9].Enabled);
-        EXPECT_EQ(b.EdgeElementCount, cylinder ? 31 : 0);
-        EXPECT_TRUE(SameBits(b.CylinderAngle, a.CylinderAngle));
-        b.SaveVortexFile(Path("b.evt"));
-        EXPECT_EQ(ReadWholeFile(Path("a.evt")), ReadWholeFile(Path("b.evt")));
-    }
-    // A different header text loads all the same.
-    ByteBuffer other = ReadWholeFile(Path("a.evt"));
-    std::memset(other.data(), 'x', 63);
-    Write(Path("other.evt"), other);
-    ShelterEngine c;
-    c.LoadVortexFile(Path("other.evt"));
-    EXPECT_GT(c.FreeVortexCount, 0);
 }
 
 TEST_F(ShelterFiles, AfterALoadTheCylinderDensitiesAreSolvedAndTheCirculationsKept) {
@@ -255,11 +201,7 @@ TEST_F(ShelterFiles, DamagedFilesAreRefusedAndChangeNothing) {
     const ByteBuffer good = ReadWholeFile(Path("good.evt"));
     const size_t firstFree = kVortexes + kVortexSize * 170;
 
-    struct Case {
-        const char* name;
-        std::function<void(ByteBuffer&)> damage;
-    };
-    const Case cases[] = {
+    const DamageCase cases[] = {
         {"empty", [](ByteBuffer& b) { b.clear(); }},
         {"cut in the fixed part", [](ByteBuffer& b) { b.resize(700); }},
         {"cut in the vortices", [](ByteBuffer& b) { b.resize(b.size() - 40); }},
@@ -322,25 +264,11 @@ TEST_F(ShelterFiles, DamagedFilesAreRefusedAndChangeNothing) {
     ShelterEngine target;
     target.Run(400, 0, 0.005L, 0.01L, 0);
     const ByteBuffer before = target.VortexFileBytes();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ByteBuffer damaged = good;
-        c.damage(damaged);
-        Write(Path("damaged.evt"), damaged);
-        try {
-            target.LoadVortexFile(Path("damaged.evt"));
-            ADD_FAILURE() << "accepted";
-        } catch (const VortexFileError& e) {
-            // The reason, after the name of the file refused.
-            const std::string prefix = Path("damaged.evt").string() + ": ";
-            EXPECT_TRUE(std::string(e.what()).starts_with(prefix)) << e.what();
-            EXPECT_GT(std::strlen(e.what()), prefix.size() + 20);
-        }
-        EXPECT_EQ(target.VortexFileBytes(), before);
-    }
+    // The reason, after the name of the file refused.
+    ExpectEachRefused(target, good, cases, Path("damaged.evt"), 20);
     // What is not a vortex file at all.
     EXPECT_THROW(target.LoadVortexFile(Path("missing.evt")), BinaryIOError);
-    EXPECT_THROW(target.LoadVortexFile(dir_), BinaryIOError);
+    EXPECT_THROW(target.LoadVortexFile(dir_.Path()), BinaryIOError);
     if (fs::exists("/dev/zero")) {
         EXPECT_THROW(target.LoadVortexFile("/dev/zero"), BinaryIOError);
     }

@@ -11,12 +11,20 @@
 
 namespace cli {
 
-int FieldCommand(const FieldOptions& o, const std::string& title,
-                 const std::function<GridSpec(int64_t, int64_t)>& gridByCounts,
-                 const std::function<GridSpec(Extended)>& gridByStep, const FlowProbe& probe,
-                 const std::vector<std::string>& inputs) {
+CLI::App* AddFieldCommand(Tool& tool, FieldOptions& o, const std::string& area) {
+    CLI::App* command =
+        tool.AddCommand("field", "the velocity on a grid of nodes, as CSV and/or VTK");
+    command->add_option("--in", o.in, "vortex file");
+    command->add_option("--grid", o.grid, "NX,NY nodes over the " + area + " (default 101,101)");
+    command->add_option("--step", o.step, "nodes this far apart, m, instead of --grid");
+    command->add_option("--csv", o.csv, "CSV file (x,y,u,v,speed,inside; default: stdout)");
+    command->add_option("--vtk", o.vtk, "legacy VTK structured-points file");
+    return command;
+}
+
+int FieldCommand(const FieldOptions& o, const std::string& title, const FlowRegion& region) {
     if (!o.grid.empty() && !o.step.empty()) throw UsageError("give --grid or --step, not both");
-    std::vector<std::filesystem::path> in(inputs.begin(), inputs.end());
+    const std::vector<std::filesystem::path> in = {o.in};
     if (!o.csv.empty()) CheckOutputPlace("--csv", o.csv, in);
     if (!o.vtk.empty()) CheckOutputPlace("--vtk", o.vtk, in);
     if (!o.csv.empty() && !o.vtk.empty() && SameFile(o.csv, o.vtk))
@@ -24,7 +32,7 @@ int FieldCommand(const FieldOptions& o, const std::string& title,
     GridSpec grid;
     try {
         if (!o.step.empty()) {
-            grid = gridByStep(ParseReal(o.step));
+            grid = region.GridByStep(ParseReal(o.step));
         } else {
             int64_t nx = 101, ny = 101;
             if (!o.grid.empty()) {
@@ -34,7 +42,7 @@ int FieldCommand(const FieldOptions& o, const std::string& title,
                 nx = ParseInteger(o.grid.substr(0, comma));
                 ny = ParseInteger(o.grid.substr(comma + 1));
             }
-            grid = gridByCounts(nx, ny);
+            grid = region.GridByCounts(nx, ny);
         }
     } catch (const std::invalid_argument& e) {
         throw UsageError(std::string("сетка: ") + e.what());
@@ -43,8 +51,8 @@ int FieldCommand(const FieldOptions& o, const std::string& title,
     ProgressLine progress;
     bool complete = true;
     ClearFaults();
-    const VelocityGridField field = SampleVelocityGrid(
-        grid, probe, omp_get_max_threads(),
+    const VelocityGridField field = region.Sample(
+        grid, omp_get_max_threads(),
         [&](int64_t done, int64_t total) {
             progress.Show("узлов " + std::to_string(done) + " из " + std::to_string(total));
             return !Interrupted();

@@ -4,23 +4,24 @@
 #include <functional>
 #include <string>
 
-#include "core/VelocityGrid.h"
+#include "cli/common/Tool.h"
+#include "core/FlowRegion.h"
 
 namespace cli {
 
 struct FieldOptions {
+    std::string in;    ///< vortex file
     std::string grid;  ///< "NX,NY"
     std::string step;  ///< node spacing, m
     std::string csv, vtk;
 };
 
-/// Samples the flow on the grid the options ask for (NX x NY nodes, or Step apart; by default
-/// `defaultCounts`), with a progress line and Ctrl-C, and writes the files (CSV on standard
-/// output when no file is named). `makeGrid` turns counts or a step into the grid over the
-/// region. UsageError for bad options, before any work.
-int FieldCommand(const FieldOptions& options, const std::string& title,
-                 const std::function<GridSpec(int64_t NX, int64_t NY)>& gridByCounts,
-                 const std::function<GridSpec(Extended step)>& gridByStep, const FlowProbe& probe,
-                 const std::vector<std::string>& inputs);
+/// Adds the field command and its options; `area` names what the grid spans ("room").
+CLI::App* AddFieldCommand(Tool& tool, FieldOptions& options, const std::string& area);
+
+/// Samples the flow on the grid over the region that the options ask for (NX x NY nodes, or
+/// Step apart; 101 x 101 by default), with a progress line and Ctrl-C, and writes the files (CSV
+/// on standard output when no file is named). UsageError for bad options, before any work.
+int FieldCommand(const FieldOptions& options, const std::string& title, const FlowRegion& region);
 
 }  // namespace cli

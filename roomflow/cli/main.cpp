@@ -10,8 +10,10 @@
 #include <sstream>
 
 #include "cli/common/CliCommon.h"
+#include "cli/common/CommandEngine.h"
 #include "cli/common/FieldExport.h"
 #include "cli/common/JsonText.h"
+#include "cli/common/Tool.h"
 #include "core/DecimalText.h"
 #include "core/NumberText.h"
 #include "core/Threads.h"
@@ -30,26 +32,10 @@
 namespace {
 
 using cli::AsLines;
-using cli::StderrReporter;
 using cli::UsageError;
 constexpr auto ParseReal = &cli::ParseDouble;
 using cli::ParseInteger;
-
-/// Progress on standard error; Ctrl-C stops the run after the current step.
-class ProgressPrinter : public RoomRunObserver {
-  public:
-    explicit ProgressPrinter(RoomEngine& engine) : engine_(engine) {}
-    void AfterStep() override {
-        if (cli::Interrupted()) engine_.StopFlag = true;
-        line_.Show(ElapsedTimeText(engine_.CurTime) + "  " +
-                   FreeVortexCountText(engine_.FreeVortexCount));
-    }
-    void Finish() const { line_.Finish(); }
-
-  private:
-    RoomEngine& engine_;
-    cli::ProgressLine line_;
-};
+using CommandEngine = cli::CommandEngine<RoomEngine>;
 
 constexpr auto ParseExtended = &cli::ParseReal;
 
@@ -70,14 +56,13 @@ void ApplySettings(RoomEngine& engine, const std::vector<std::string>& settings)
         Extended value;
         if (!numtext::TryReadReal(s.substr(eq + 1), value))
             throw UsageError(std::string(kParameterTextError) + " (" + s + ")");
-        // The dialog passes on what its field shows: the value with 5 decimals.
-        value = numtext::ReadReal(numtext::FormatFixed(value, kParameterDecimals, 18));
+        value = AsFieldPassesIt(value, kParameterDecimals);
         // The parameters are doubles: the bounds hold for the double that is stored (the
         // extended 0.0001 lies just below the double 0.0001 and must still pass).
         const double stored = static_cast<double>(value);
-        if (stored < kParameterMinimum || stored > field->Maximum)
+        if (stored < field->Minimum || stored > field->Maximum)
             throw UsageError(std::string(kParameterValueError) + " (" + name + " must lie in " +
-                             numtext::FormatGeneral(kParameterMinimum) + " … " +
+                             numtext::FormatGeneral(field->Minimum) + " … " +
                              numtext::FormatGeneral(field->Maximum) + ")");
         params.*(field->Member) = stored;
     }
@@ -110,12 +95,6 @@ TRealPointArray ParsePoints(const std::string& text) {
     return points;
 }
 
-/// The engine as the window has it right after start-up, or loaded from a file.
-void Prepare(RoomEngine& engine, const std::string& inFile) {
-    engine.BuildArea();
-    if (!inFile.empty()) engine.LoadVortexFile(inFile);
-}
-
 struct RunOptions {
     // Empty when not given: a fresh run takes the window's initial fields, a run continuing a
     // file what the window proposes after loading it.
@@ -146,11 +125,10 @@ std::string StateJson(const RoomEngine& e) {
 int CommandRun(const RunOptions& o) {
     if (!o.in.empty() && (!o.settings.empty() || !o.breaks.empty()))
         throw UsageError("--set and --breaks configure a fresh room and cannot be used with --in");
-    RoomEngine engine;
-    StderrReporter reporter;
-    engine.Reporter = &reporter;
+    CommandEngine command;
+    RoomEngine& engine = *command;
     engine.LiteralPath = o.literal;
-    Prepare(engine, o.in);
+    command.Prepare(o.in);
     if (o.in.empty()) {
         ApplySettings(engine, o.settings);
         if (!o.breaks.empty()) ApplyBreakMask(engine, o.breaks);
@@ -177,8 +155,7 @@ int CommandRun(const RunOptions& o) {
     const int maxFree = o.maxFree.empty() ? proposed.MaxFree : ParseInteger(o.maxFree);
     const int freeCount = o.in.empty() ? 0 : engine.FreeVortexCount;
     const double startTime = o.in.empty() ? 0 : engine.CurTime;
-    ProgressPrinter progress(engine);
-    engine.Observer = &progress;
+    cli::RunProgress progress(engine, ElapsedTimeText);
     try {
         engine.CheckRunInput(maxFree, freeCount, dt, maxTime, startTime);
         // Continue: a smaller maximum keeps the oldest free vortices, only when asked to.
@@ -202,41 +179,18 @@ int CommandRun(const RunOptions& o) {
 }
 
 int CommandInfo(const std::string& in, bool json) {
-    RoomEngine engine;
-    StderrReporter reporter;
-    engine.Reporter = &reporter;
-    Prepare(engine, in);
-    std::cout << (json ? StateJson(engine) : AsLines(engine.InformationReport())) << '\n';
+    CommandEngine engine;
+    engine.Prepare(in);
+    std::cout << (json ? StateJson(*engine) : AsLines(engine->InformationReport())) << '\n';
     return 0;
 }
 
-int CommandField(const cli::FieldOptions& o, const std::string& in) {
-    RoomEngine engine;
-    StderrReporter reporter;
-    engine.Reporter = &reporter;
-    Prepare(engine, in);
-    return cli::FieldCommand(
-        o, "Room flow at " + numtext::FormatFixed(engine.CurTime, 3, 6) + " s",
-        [&](int64_t nx, int64_t ny) { return RoomGridByCounts(engine, nx, ny); },
-        [&](Extended step) { return RoomGridByStep(engine, step); }, RoomFlowProbe(engine), {in});
-}
-
-int CommandFlowLine(const std::vector<std::string>& args, const std::string& in,
-                    const std::string& csv) {
-    const double x = ParseReal(args[0]), y = ParseReal(args[1]), step = ParseReal(args[2]),
-                 maxLen = ParseReal(args[3]);
-    if (!csv.empty()) cli::CheckOutputPlace("--csv", csv, {in});
-    RoomEngine engine;
-    StderrReporter reporter;
-    engine.Reporter = &reporter;
-    Prepare(engine, in);
-    try {
-        engine.BuildFlowLine(x, y, step, maxLen);
-    } catch (const InvalidInput& e) {
-        throw UsageError(e.what());
-    }
-    cli::WriteFlowLine(engine.FlowLines.back(), csv);
-    return 0;
+int CommandField(const cli::FieldOptions& o) {
+    CommandEngine engine;
+    engine.Prepare(o.in);
+    return cli::FieldCommand(o,
+                             "Room flow at " + numtext::FormatFixed(engine->CurTime, 3, 6) + " s",
+                             RoomFlowRegion(*engine));
 }
 
 int CommandPulsation(const std::string& file, int point, bool csv) {
@@ -302,16 +256,10 @@ int CommandRender(const RenderOptions& o, char* argv0) {
     for (const std::string& text : o.flowLines)
         starts.push_back(cli::ParseFlowLineStart(text));
 
-    RoomEngine engine;
-    StderrReporter reporter;
-    engine.Reporter = &reporter;
-    Prepare(engine, o.in);
-    try {
-        for (const auto& [x, y, step, maxLen] : starts)
-            engine.BuildFlowLine(x, y, step, maxLen);
-    } catch (const InvalidInput& e) {
-        throw UsageError(e.what());
-    }
+    CommandEngine command;
+    RoomEngine& engine = *command;
+    command.Prepare(o.in);
+    cli::TraceFlowLines(engine, starts);
 
     // Text needs a GUI application for its fonts, but no display.
     const cli::OffscreenGui gui(argv0);
@@ -333,13 +281,12 @@ int CommandRender(const RenderOptions& o, char* argv0) {
 
 int main(int argc, char** argv) {
     UsePassiveWaitPolicy(argv);
-    CLI::App app{"roomflow-cli: separated flow near a slot exhaust in a room, without a window"};
-    app.require_subcommand(1);
-    cli::ThreadCountOption threads;
+    cli::Tool tool("roomflow-cli",
+                   "roomflow-cli: separated flow near a slot exhaust in a room, without a window");
 
     RunOptions run;
     CLI::App* cmdRun =
-        app.add_subcommand("run", "run the vortex simulation (Start, or Continue with --in)");
+        tool.AddCommand("run", "run the vortex simulation (Start, or Continue with --in)");
     cmdRun->add_option("--in", run.in, "vortex file to continue from");
     cmdRun->add_option("--out", run.out, "write the vortex file here after the run");
     cmdRun->add_option("--max-time", run.maxTime,
@@ -359,48 +306,35 @@ int main(int argc, char** argv) {
     cmdRun->add_flag("--report", run.report, "print the information report after the run");
     CLI::Option* literal = cmdRun->add_flag("--literal", run.literal,
                                             "literal path: per-step elimination, one thread");
-    threads.AddTo(cmdRun)->excludes(literal);
+    tool.AddThreads(cmdRun)->excludes(literal);
     cmdRun->add_flag("--json", run.json,
                      "print the state and the report's numbers as one JSON object");
 
     std::string infoIn;
     CLI::App* cmdInfo =
-        app.add_subcommand("info", "information report of the initial or loaded state");
+        tool.AddCommand("info", "information report of the initial or loaded state");
     cmdInfo->add_option("--in", infoIn, "vortex file");
     bool infoJson = false;
     cmdInfo->add_flag("--json", infoJson, "the report's numbers as one JSON object");
 
     cli::FieldOptions field;
-    std::string fieldIn;
-    CLI::App* cmdField =
-        app.add_subcommand("field", "the velocity on a grid of nodes, as CSV and/or VTK");
-    cmdField->add_option("--in", fieldIn, "vortex file");
-    cmdField->add_option("--grid", field.grid, "NX,NY nodes over the room (default 101,101)");
-    cmdField->add_option("--step", field.step, "nodes this far apart, m, instead of --grid");
-    cmdField->add_option("--csv", field.csv, "CSV file (x,y,u,v,speed,inside; default: stdout)");
-    cmdField->add_option("--vtk", field.vtk, "legacy VTK structured-points file");
-    threads.AddTo(cmdField);
+    CLI::App* cmdField = cli::AddFieldCommand(tool, field, "room");
+    tool.AddThreads(cmdField);
 
-    std::vector<std::string> lineArgs;
-    std::string lineIn;
-    CLI::App* cmdLine = app.add_subcommand("flowline", "trace a flow line, print x,y per point");
-    cmdLine->add_option("X Y STEP MAXLEN", lineArgs)->expected(4)->required();
-    cmdLine->add_option("--in", lineIn, "vortex file");
-    std::string lineCsv;
-    cmdLine->add_option("--csv", lineCsv,
-                        "write the line as a table (line,point,x,y) to this file");
+    cli::FlowLineOptions line;
+    CLI::App* cmdLine = cli::AddFlowLineCommand(tool, line);
 
     std::string pulseFile;
     int pulsePoint = 1;
     bool pulseCsv = false;
-    CLI::App* cmdPulse = app.add_subcommand("pulsation", "statistics of a pulsation file");
+    CLI::App* cmdPulse = tool.AddCommand("pulsation", "statistics of a pulsation file");
     cmdPulse->add_option("FILE", pulseFile)->required();
     cmdPulse->add_option("--point", pulsePoint, "point number, from 1 (default 1)");
     cmdPulse->add_flag("--csv", pulseCsv, "print t,du,dv rows instead");
 
 #ifdef ROOMFLOW_CLI_RENDER
     RenderOptions render;
-    CLI::App* cmdRender = app.add_subcommand(
+    CLI::App* cmdRender = tool.AddCommand(
         "render", "draw the window's picture of the initial or loaded state into a PNG");
     cmdRender->add_option("--in", render.in, "vortex file");
     cmdRender->add_option("--png", render.png, "PNG file to write")->required();
@@ -417,18 +351,15 @@ int main(int argc, char** argv) {
                         "colour the air by its speed, with a colour bar in m/s");
     cmdRender->add_option("--flowline", render.flowLines,
                           "trace a flow line X,Y,STEP,MAXLEN first (repeatable)");
-    threads.AddTo(cmdRender);
+    tool.AddThreads(cmdRender);
 #endif
 
-    if (const std::optional<int> status = cli::ParseCommandLine(app, argc, argv, "roomflow-cli"))
-        return *status;
-    cli::InstallInterruptHandler();
-    return cli::RunCommand("roomflow-cli", [&] {
-        threads.Apply();
+    if (const std::optional<int> status = tool.Parse(argc, argv)) return *status;
+    return tool.Run([&] {
         if (*cmdRun) return CommandRun(run);
         if (*cmdInfo) return CommandInfo(infoIn, infoJson);
-        if (*cmdField) return CommandField(field, fieldIn);
-        if (*cmdLine) return CommandFlowLine(lineArgs, lineIn, lineCsv);
+        if (*cmdField) return CommandField(field);
+        if (*cmdLine) return cli::FlowLineCommand<RoomEngine>(line, [](RoomEngine&) {});
         if (*cmdPulse) return CommandPulsation(pulseFile, pulsePoint, pulseCsv);
 #ifdef ROOMFLOW_CLI_RENDER
         if (*cmdRender) return CommandRender(render, argv[0]);

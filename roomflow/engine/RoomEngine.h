@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EngineFrame.h"
 #include "core/FaultFlags.h"
 #include "core/Kernels.h"
 #include "core/ReachBox.h"
@@ -48,7 +49,9 @@ struct RunProposal {
     double Dt = 0.005;    ///< the time step of the file
 };
 
-class RoomEngine {
+/// The room's physics under the names of its routines; the run's frame (StopFlag, Observer,
+/// Reporter, the fault checks around a step, FlowLines) is EngineFrame's.
+class RoomEngine : public EngineFrame<RoomEngine> {
   public:
     RoomEngine();
 
@@ -86,14 +89,9 @@ class RoomEngine {
     double Dt = 0.005;
     double MaxTime = 1.0;
     double CoreRadius = 0;
-    bool StopFlag = false;
     TRealMatr SysMatr;
     TRealMatr SysMatrCopy;
     TRealArray SysSolution;
-
-    // --- Flow lines ---
-    TRealPointMatr FlowLines;
-    int32_t FlowLineCount = 0;
 
     // --- Pulsation recording ---
     bool UsePulsation = false;
@@ -106,10 +104,6 @@ class RoomEngine {
     /// component, one thread. Otherwise the matrix is factored once per run and the loops over
     /// moved points run in parallel.
     bool LiteralPath = false;
-
-    // --- Collaborators (not owned; may be null) ---
-    RoomRunObserver* Observer = nullptr;
-    MessageReporter* Reporter = nullptr;
 
     // --- Geometry ---
     /// Builds the walls, attached vortices, calculation points, bands and separation records from
@@ -129,8 +123,6 @@ class RoomEngine {
     /// one; the steps of Dt to that time, rounded, but never fewer than the free vortices present
     /// (a Continue would drop the rest) nor more than kMaxFreeVortexLimit; and Dt.
     RunProposal ProposeRun() const;
-    /// How many free vortices a Continue with this maximum drops (the newest ones).
-    int32_t VortexesDroppedBy(int MaxFree) const;
     /// Bytes held by the run's working arrays (matrices, factors, scratch lists, snapshot); they
     /// are released when a run ends.
     size_t RunStorageBytes() const;
@@ -139,7 +131,6 @@ class RoomEngine {
     bool Step();
     /// Releases the matrices and writes the pulsation file when recording.
     void EndRun();
-    bool Running() const { return running_; }
 
     void FillSysMatr();
     void FillRightSide();
@@ -159,7 +150,6 @@ class RoomEngine {
     /// until MaxLen is passed or a wall is met, stores it and passes its points to `sink`.
     void BuildFlowLine(double X, double Y, double Step, double MaxLen,
                        FlowLineSink* sink = nullptr);
-    void EraseFlowLines();
     /// The numbers of the information report: the mean x-velocity over ten vertical profiles
     /// (100 points each, from the floor or the ledge to the ceiling) and the circulation sums.
     struct FlowStatistics {
@@ -191,6 +181,8 @@ class RoomEngine {
     static int BreakRecordOfRib(int rib);
 
   private:
+    friend class EngineFrame<RoomEngine>;
+
     /// The room's corners in the order of the clockwise walk, the first repeated at the end.
     std::array<TRealPoint, kRoomRibCount + 1> Corners() const;
     /// Attached vortices on a wall segment of this length: length / H rounded, at least one.
@@ -198,27 +190,19 @@ class RoomEngine {
 
     void TakePulsationSample();
     void WritePulsationFile() const;
-    /// Ends the command when a floating-point fault was raised since the last check, putting back
-    /// the state from before the step.
-    void CheckFaults();
-    void FlushMessages() const { queuedMessages_.FlushCollapsingRepeats(Reporter); }
     void TakeSnapshot();
     void RestoreSnapshot();
     void ReleaseRunStorage();
     std::span<const room::TVortex> AllVortexes() const {
         return {Vortexes.data(), static_cast<size_t>(FixedVortexCount + FreeVortexCount)};
     }
-    int Threads() const;
 
     /// The box within which a step can meet a wall's band or come near its ends.
     using WallReach = ReachBox;
     std::array<WallReach, kRoomRibCount> WallReaches() const;
 
-    bool running_ = false;
     GaussFactorization factorization_;
     TRealArray rightSide_;
-    mutable QueuedReporter queuedMessages_;  // messages from worker threads, shown after a step
-    DistanceFaultReport distanceFault_;
 
     // Scratch of MoveFreeVortexes, kept between steps.
     std::vector<TRealPoint> moveTarget_;

@@ -10,25 +10,16 @@
 #include "roomflow/engine/RoomEngine.h"
 
 void RoomEngine::BuildFlowLine(double X, double Y, double Step, double MaxLen, FlowLineSink* sink) {
-    CheckFlowLineInput(X, Y, Step, MaxLen);
-    ClearFaults();
-    TRealPointArray line = TraceFlowLine<double>(
-        TRealPoint{X, Y}, Step, MaxLen,
-        std::span<const room::TRib>(Ribs.data(), static_cast<size_t>(RibCount)),
-        [this](TRealPoint P) {
-            const VelocityXY vel = VelocityXYAt(P, -1);
-            return std::pair{vel.U, vel.V};
-        },
-        sink);
-    FlushMessages();
-    ThrowIfFaulted();  // a line through undefined velocities is not kept
-    FlowLines.push_back(std::move(line));
-    FlowLineCount = static_cast<int32_t>(FlowLines.size());
-}
-
-void RoomEngine::EraseFlowLines() {
-    FlowLines.clear();
-    FlowLineCount = 0;
+    KeepFlowLine(X, Y, Step, MaxLen, [&] {
+        return TraceFlowLine<double>(
+            TRealPoint{X, Y}, Step, MaxLen,
+            std::span<const room::TRib>(Ribs.data(), static_cast<size_t>(RibCount)),
+            [this](TRealPoint P) {
+                const VelocityXY vel = VelocityXYAt(P, -1);
+                return std::pair{vel.U, vel.V};
+            },
+            sink);
+    });
 }
 
 RoomEngine::FlowStatistics RoomEngine::Statistics() const {

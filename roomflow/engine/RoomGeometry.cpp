@@ -6,8 +6,7 @@
 #include "roomflow/engine/RoomEngine.h"
 #include "roomflow/engine/RoomTexts.h"
 
-RoomEngine::RoomEngine() {
-    distanceFault_ = {&queuedMessages_, DistanceMessageForm::Room};
+RoomEngine::RoomEngine() : EngineFrame(DistanceMessageForm::Room) {
     for (TBreakPoint& b : BreakPoints)
         b.Enabled = true;
 }

@@ -62,7 +62,5 @@ const std::array<RoomParameterField, 11>& RoomParameterFields() {
 }
 
 const RoomParameterField* FindRoomParameterField(std::string_view name) {
-    for (const RoomParameterField& f : RoomParameterFields())
-        if (name == f.Name) return &f;
-    return nullptr;
+    return FindParameterField(RoomParameterFields(), name);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/ParameterTable.h"
+
 class RoomEngine;
 
 /// Messages of the two checks.
@@ -35,14 +37,20 @@ struct RoomParameters {
     double InflowSpeed() const;
 };
 
+inline constexpr double kParameterMinimum = 0.0001;
+
 /// One field of the dialog: its name, its member and its range (the minimum is 0.0001 for all,
-/// values are shown and passed on with 5 decimals).
+/// values are shown and passed on with 5 decimals). A plain member each, as the dialog copies
+/// them; the table functions of ParameterTable.h take it as they take a ParameterField.
 struct RoomParameterField {
     const char* Name;
     double RoomParameters::*Member;
     double Maximum;
+    static constexpr double Minimum = kParameterMinimum;
+
+    double ValueIn(const RoomParameters& p) const { return p.*Member; }
+    bool InRange(double v) const { return v >= Minimum && v <= Maximum; }
 };
-inline constexpr double kParameterMinimum = 0.0001;
 inline constexpr int kParameterDecimals = 5;
 
 /// The fields in the order the dialog checks them.

@@ -43,10 +43,6 @@ std::array<RoomEngine::WallReach, kRoomRibCount> RoomEngine::WallReaches() const
     return reach;
 }
 
-int RoomEngine::Threads() const {
-    return LiteralPath ? 1 : ThreadsForNow();
-}
-
 double RoomEngine::VelocityAt(TRealPoint P, TRealPoint D, int Skip) const {
     return room::VelocityAt(AllVortexes(), H, P, D, Skip, &distanceFault_);
 }
@@ -58,14 +54,7 @@ VelocityXY RoomEngine::VelocityXYAt(TRealPoint P, int Skip) const {
 
 void RoomEngine::Run(int MaxFree, int FreeCount, double ADt, double AMaxTime, double StartTime) {
     BeginRun(MaxFree, FreeCount, ADt, AMaxTime, StartTime);
-    try {
-        while (Step()) {
-        }
-    } catch (...) {
-        EndRun();  // an observer's failure still ends the run cleanly (a failed step did already)
-        throw;
-    }
-    EndRun();
+    StepToTheEnd();
 }
 
 void RoomEngine::CheckRunInput(int MaxFree, int FreeCount, double ADt, double AMaxTime,
@@ -99,10 +88,6 @@ RunProposal RoomEngine::ProposeRun() const {
     p.MaxFree = std::max(static_cast<int32_t>(bounded), FreeVortexCount);
     p.Dt = Dt;
     return p;
-}
-
-int32_t RoomEngine::VortexesDroppedBy(int MaxFree) const {
-    return std::max(0, FreeVortexCount - std::max(MaxFree, 0));
 }
 
 void RoomEngine::BeginRun(int MaxFree, int FreeCount, double ADt, double AMaxTime,
@@ -146,11 +131,8 @@ void RoomEngine::BeginRun(int MaxFree, int FreeCount, double ADt, double AMaxTim
 
 bool RoomEngine::Step() {
     if (!running_ || StopFlag || !(CurTime <= MaxTime)) return false;
-    TakeSnapshot();
-    // The flags are the engine's own from here to the check below: whatever the observer's event
-    // processing raised since the last step (a file dialog, a repaint) is not the step's fault.
-    ClearFaults();
-    try {
+    // A failed step ends the run; the samples recorded so far are still written.
+    FramedStep([this] {
         if (UsePulsation) TakePulsationSample();
         CurTime = static_cast<double>(static_cast<Extended>(CurTime) + Dt);
         for (TBreakPoint& b : BreakPoints)
@@ -159,17 +141,7 @@ bool RoomEngine::Step() {
         ShedVortexes();
         FillRightSide();
         SolveSystem();
-        CheckFaults();
-    } catch (...) {
-        // A failed step ends the run; the samples recorded so far are still written.
-        try {
-            EndRun();
-        } catch (...) {
-        }
-        throw;
-    }
-    FlushMessages();
-    if (Observer) Observer->AfterStep();
+    });
     return !StopFlag && CurTime <= MaxTime;
 }
 
@@ -238,13 +210,6 @@ void RoomEngine::RestoreSnapshot() {
     FreeVortexCount = snapshot_.freeCount;
     CurTime = snapshot_.time;
     BreakPoints = snapshot_.breakPoints;
-}
-
-void RoomEngine::CheckFaults() {
-    if (!std::fetestexcept(kCheckedFaults)) return;
-    FlushMessages();
-    RestoreSnapshot();
-    ThrowIfFaulted();
 }
 
 void RoomEngine::FillSysMatr() {

@@ -16,7 +16,7 @@ constexpr Extended kTickBase = 600;
 
 }  // namespace
 
-RoomScene::RoomScene(const RoomEngine& engine) : engine_(engine) {
+RoomScene::RoomScene(const RoomEngine& engine) : SceneFrame(1), engine_(engine) {
     // The default view gives a usable polygon even before the first full redraw.
     ComputeErasePolygon();
 }
@@ -25,23 +25,15 @@ double RoomScene::TickStep(double scale) {
     return static_cast<double>(TickSpacing(kTickBase, scale));
 }
 
-PixelPoint RoomScene::ToPixel(TRealPoint p) const {
-    return Mapping().ToPixel(p);
-}
-
 void RoomScene::DrawArea(Canvas& canvas, const RoomView& view, bool drawAxes, bool drawFree,
                          bool drawFixed) {
-    view_ = view;
-    fullRedraw_ = true;
-    DrawBackground(canvas);
-    if (Underlay) Underlay(canvas);
-    if (drawAxes) DrawAxes(canvas, Mapping(), kTickBase);
-    DrawOutline(canvas);
-    ComputeErasePolygon();
-    if (drawFree) DrawFreeVortexes(canvas);
-    if (drawFixed) DrawFixedVortexes(canvas);
-    DrawFlowLines(canvas);
-    fullRedraw_ = false;
+    FullRedraw(canvas, view, drawAxes, kTickBase, [&] {
+        DrawOutline(canvas);
+        ComputeErasePolygon();
+        if (drawFree) DrawFreeVortexes(canvas);
+        if (drawFixed) DrawFixedVortexes(canvas);
+        DrawFlowLines(canvas);
+    });
 }
 
 void RoomScene::DrawOutline(Canvas& canvas) const {
@@ -93,18 +85,9 @@ void RoomScene::ComputeErasePolygon() {
 }
 
 void RoomScene::DrawFreeVortexes(Canvas& canvas) const {
-    canvas.SetBrush(kWhite);
-    canvas.SetPen(kWhite, PenStyle::Solid);
-    // At a full redraw with an underlay the interior holds it already, with the walls drawn
-    // over it: erasing would wipe both. The repaints of a run erase it as always (the underlay
-    // belongs to the flow of the last full redraw).
-    if (!(fullRedraw_ && Underlay)) canvas.Polygon(erasePolygon_);
-    canvas.SetPen(kRed, PenStyle::Solid);
-    const int first = engine_.FixedVortexCount;
-    const int end = first + engine_.FreeVortexCount;
-    for (int i = first; i < end; ++i) {
-        DrawVortexMark(canvas, ToPixel(engine_.Vortexes[i].P), VortexSize);
-    }
+    DrawFreeMarks(canvas, erasePolygon_,
+                  std::span<const room::TVortex>(engine_.Vortexes)
+                      .subspan(engine_.FixedVortexCount, engine_.FreeVortexCount));
 }
 
 void RoomScene::DrawFixedVortexes(Canvas& canvas) const {

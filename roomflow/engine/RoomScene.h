@@ -10,6 +10,7 @@
 #include "core/FlowLineDrawer.h"
 #include "core/Records.h"
 #include "core/SceneDrawing.h"
+#include "core/SceneFrame.h"
 #include "roomflow/engine/RoomEngine.h"
 
 /// The view mapping: pixels per metre and the pixel of the room origin.
@@ -25,17 +26,11 @@ struct RoomView {
 RoomView FitRoomView(const RoomEngine& engine, int width, int height);
 
 /// Draws the engine's state. The view is the one of the last full redraw (DrawArea); the partial
-/// redraws and the pixel mapping use it until the next one.
-class RoomScene : public WorldToPixel {
+/// redraws and the pixel mapping (ToPixel) use it until the next one. Free vortex marks are a
+/// single pixel unless VortexSize says otherwise.
+class RoomScene : public SceneFrame<RoomView> {
   public:
     explicit RoomScene(const RoomEngine& engine);
-
-    /// Size of the free vortex marks, 1..3: a single pixel, a 3x3 or a 4x4 circle. Any other
-    /// value draws no free vortex.
-    int VortexSize = 1;
-    /// Drawn at a full redraw right after the white background, under everything else (the
-    /// speed picture); nothing when empty.
-    std::function<void(Canvas&)> Underlay;
 
     /// Full redraw into `canvas` (already sized to the drawing area): white picture with a black
     /// frame, the axes when asked, the room outline, the free and the attached vortices when
@@ -50,29 +45,20 @@ class RoomScene : public WorldToPixel {
     /// All stored flow lines, blue.
     void DrawFlowLines(Canvas& canvas) const;
 
-    /// The pixel of a room point under the last view: (round(x*Scale) + OriginX,
-    /// OriginY - round(y*Scale)), rounding halves to even; y grows upwards in the room and
-    /// downwards on the screen.
-    PixelPoint ToPixel(TRealPoint p) const override;
     /// The room's interior minus the ledge, one pixel inside the walls (8 corners), as computed
     /// by the last full redraw.
     const std::array<PixelPoint, 8>& ErasePolygon() const { return erasePolygon_; }
-    const RoomView& View() const { return view_; }
 
     /// Tick spacing in metres for a scale (pixels per metre): round(600/scale)/10, at least 0.1;
     /// 0.5 at the initial 120 px/m.
     static double TickStep(double scale);
 
   private:
-    /// The last view as the shared drawing takes it.
-    PixelMapping Mapping() const { return {view_.Scale, view_.OriginX, view_.OriginY}; }
     /// round(v*Scale) under the last view, halves to even.
     int64_t Scaled(Extended v) const { return Mapping().Scaled(v); }
     void DrawOutline(Canvas& canvas) const;
     void ComputeErasePolygon();
 
     const RoomEngine& engine_;
-    RoomView view_;
-    bool fullRedraw_ = false;  // DrawArea is under way
     std::array<PixelPoint, 8> erasePolygon_{};
 };

@@ -61,9 +61,9 @@ std::vector<uint8_t> RoomEngine::VortexFileBytes() const {
     w.WriteDouble(InflowSpeed);
     w.WriteDouble(H);
     for (int i = 0; i < N; ++i)
-        room::WriteCalcPoint(w, CalcPoints[i]);
+        WriteRecord(w, CalcPoints[i]);
     for (int i = 0; i < N + M; ++i)
-        room::WriteVortex(w, Vortexes[i]);
+        WriteRecord(w, Vortexes[i]);
     w.WriteInt32(kBreakPointCount);
     for (const TBreakPoint& b : BreakPoints)
         w.WriteByte(b.Enabled ? 1 : 0);
@@ -136,10 +136,8 @@ void RoomEngine::LoadVortexData(std::span<const uint8_t> bytes) {
 
     // The room parameters as the configuration dialog passes them on.
     const RoomParameters params = RoomParameters::From(loaded);
-    for (const RoomParameterField& f : RoomParameterFields()) {
-        const double v = params.*(f.Member);
-        if (!(v >= kParameterMinimum && v <= f.Maximum)) refuseField(f.Name, v);
-    }
+    if (const RoomParameterField* f = FirstFieldOutOfRange(RoomParameterFields(), params))
+        refuseField(f->Name, f->ValueIn(params));
     if (!params.Valid())
         Refuse(
             "Файл вихревой структуры содержит некорректные параметры области: выступ или "
@@ -172,7 +170,7 @@ void RoomEngine::LoadVortexData(std::span<const uint8_t> bytes) {
     // vortices within reach of the room; circulations of a size a flow of the room could give.
     loaded.CalcPoints.resize(N);
     for (int i = 0; i < N; ++i) {
-        const room::TCalcPoint c = room::ReadCalcPoint(r);
+        const room::TCalcPoint c = ReadRecord<room::TCalcPoint>(r);
         const room::TCalcPoint& built = walls.CalcPoints[i];
         if (!SamePoint(c.P, built.P) || !SamePoint(c.N, built.N) || !(c.Vn == built.Vn))
             Refuse("Файл вихревой структуры поврежден: расчетная точка CalcPoints[" +
@@ -184,7 +182,7 @@ void RoomEngine::LoadVortexData(std::span<const uint8_t> bytes) {
     auto within = [reach](Extended v, double side) { return v >= -reach && v <= side + reach; };
     loaded.Vortexes.assign(static_cast<size_t>(N) + maxFree, room::TVortex{});
     for (int i = 0; i < N + M; ++i) {
-        const room::TVortex v = room::ReadVortex(r);
+        const room::TVortex v = ReadRecord<room::TVortex>(r);
         const std::string field = "Vortexes[" + std::to_string(i) + "]";
         if (i < N && !SamePoint(v.P, walls.Vortexes[i].P))
             Refuse("Файл вихревой структуры поврежден: присоединенный вихрь " + field +

@@ -7,6 +7,7 @@
 #include "cli/common/JsonText.h"
 #include "core/BinaryIO.h"
 #include "core/NumberText.h"
+#include "core/ParameterTable.h"
 #include "shelterflow/engine/DustTexts.h"
 
 namespace {
@@ -150,7 +151,7 @@ void ApplyDustOptions(shelter::DustTransport& dust, const ConcOptions& o) {
         if (!f || eq == std::string::npos || !numtext::TryReadReal(s.substr(eq + 1), value))
             throw UsageError("--set " + s + ": not a number");
         // As the dust dialog's field passes it on: rounded to its decimals.
-        value = numtext::ReadReal(numtext::FormatFixed(value, f->decimals, 18));
+        value = AsFieldPassesIt(value, f->decimals);
         dust.Properties.*(f->value) = value;
     }
     if (!o.fractions.empty()) {

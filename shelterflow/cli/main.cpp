@@ -6,8 +6,10 @@
 #include <iostream>
 
 #include "cli/common/CliCommon.h"
+#include "cli/common/CommandEngine.h"
 #include "cli/common/FieldExport.h"
 #include "cli/common/JsonText.h"
+#include "cli/common/Tool.h"
 #include "core/NumberText.h"
 #include "core/RunTexts.h"
 #include "core/Threads.h"
@@ -38,20 +40,14 @@ std::string ElapsedTimeText(Extended curTime) {
     return ElapsedTimeLabel(curTime, 6);
 }
 
-/// Progress on standard error; Ctrl-C stops the run after the current step.
-class ProgressPrinter : public RunObserver {
+/// The engine of a command, in the model asked for (every command that computes takes
+/// --classic) and on the literal path when asked.
+class CommandEngine : public cli::CommandEngine<ShelterEngine> {
   public:
-    explicit ProgressPrinter(ShelterEngine& engine) : engine_(engine) {}
-    void AfterStep() override {
-        if (cli::Interrupted()) engine_.StopFlag = true;
-        line_.Show(ElapsedTimeText(engine_.CurTime) + "  " +
-                   FreeVortexCountText(engine_.FreeVortexCount));
+    explicit CommandEngine(bool classic, bool literal = false) {
+        (*this)->ClassicModel = classic;
+        (*this)->LiteralPath = literal;
     }
-    void Finish() const { line_.Finish(); }
-
-  private:
-    ShelterEngine& engine_;
-    cli::ProgressLine line_;
 };
 
 /// The separation choices as the configuration dialog lists them.
@@ -71,8 +67,8 @@ struct RunOptions {
 
 /// The dialog's field of the shedding distance, set by its own option.
 const ShelterParameterField& HPreviousField() {
-    for (const ShelterParameterField& f : ShelterParameterFields())
-        if (std::string_view(f.Name) == "HPrevious") return f;
+    if (const ShelterParameterField* f = FindParameterField(ShelterParameterFields(), "HPrevious"))
+        return *f;
     throw std::logic_error("no HPrevious field");
 }
 
@@ -83,7 +79,7 @@ Extended FieldValue(const ShelterParameterField& field, const std::string& text,
     Extended value;
     if (!numtext::TryReadReal(text, value))
         throw UsageError("Ошибка при вводе параметров (" + option + ")");
-    value = numtext::ReadReal(numtext::FormatFixed(value, kShelterParameterDecimals, 18));
+    value = AsFieldPassesIt(value, kShelterParameterDecimals);
     if (!(value >= field.Minimum && value <= field.Maximum))
         throw UsageError(std::string(kShelterGeometryError) + " " + field.Name +
                          " должен лежать в пределах " + numtext::FormatGeneral(field.Minimum) +
@@ -147,22 +143,17 @@ void Configure(ShelterEngine& engine, const RunOptions& o) {
     }
 }
 
-/// The engine as the window has it right after start-up, or loaded from a file.
-void Prepare(ShelterEngine& engine, const std::string& inFile) {
-    engine.BuildArea();
-    if (!inFile.empty()) engine.LoadVortexFile(inFile);
-}
-
 /// Builds the vortex structure as `run` does: a fresh shelter configured by the options and run
 /// from time zero (Start), or the file of --in loaded and continued with what the load proposes.
 /// The progress goes to standard error.
-void ComputeField(ShelterEngine& engine, const RunOptions& o) {
+void ComputeField(CommandEngine& command, const RunOptions& o) {
+    ShelterEngine& engine = *command;
     const bool fresh = o.in.empty();
     if (!fresh && (!o.settings.empty() || !o.breaks.empty() || o.cylinder))
         throw UsageError(
             "--set, --breaks and --cylinder configure a fresh shelter and cannot be used with "
             "--in");
-    Prepare(engine, o.in);
+    command.Prepare(o.in);
     if (fresh) Configure(engine, o);
     // The shedding distance is not in a vortex file: it can be given for a continued run.
     if (!fresh && !o.hPrevious.empty())
@@ -183,8 +174,7 @@ void ComputeField(ShelterEngine& engine, const RunOptions& o) {
     if (maxFree < 0 || maxFree > kMaxShelterFreeVortexes)
         throw UsageError("--max-free must lie in 0 … " + std::to_string(kMaxShelterFreeVortexes));
 
-    ProgressPrinter progress(engine);
-    engine.Observer = &progress;
+    cli::RunProgress progress(engine, ElapsedTimeText);
     try {
         if (fresh) {
             engine.Run(static_cast<int>(maxFree), 0, dt, maxTime, 0);
@@ -196,10 +186,8 @@ void ComputeField(ShelterEngine& engine, const RunOptions& o) {
                        engine.CurTime);
         }
     } catch (const InvalidInput& e) {
-        engine.Observer = nullptr;
         throw UsageError(e.what());
     }
-    engine.Observer = nullptr;
     progress.Finish();
 }
 
@@ -242,12 +230,9 @@ std::string StateJson(const ShelterEngine& e) {
 
 int CommandRun(const RunOptions& o) {
     if (o.outGiven) cli::CheckOutputPlace("--out", o.out, {o.in});
-    ShelterEngine engine;
-    cli::StderrReporter reporter;
-    engine.Reporter = &reporter;
-    engine.LiteralPath = o.literal;
-    engine.ClassicModel = o.classic;
-    ComputeField(engine, o);
+    CommandEngine command(o.classic, o.literal);
+    ShelterEngine& engine = *command;
+    ComputeField(command, o);
     if (o.outGiven) engine.SaveVortexFile(o.out);
     if (o.json)
         std::cout << StateJson(engine) << '\n';
@@ -269,27 +254,21 @@ int CommandConc(RunOptions o, ConcOptions c) {
             shelterSettings.push_back(s);
     }
     o.settings = shelterSettings;
-    ShelterEngine engine;
-    cli::StderrReporter reporter;
-    engine.Reporter = &reporter;
-    engine.LiteralPath = o.literal;
-    engine.ClassicModel = o.classic;
-    ApplyDustOptions(engine.Dust, c);  // refused before any work is done
+    CommandEngine command(o.classic, o.literal);
+    ApplyDustOptions(command->Dust, c);  // refused before any work is done
     if (!c.records.empty()) cli::CheckOutputPlace("--records", c.records, {o.in});
     if (o.in.empty() || o.runOptionGiven) {
-        ComputeField(engine, o);
+        ComputeField(command, o);
     } else {
-        Prepare(engine, o.in);
+        command.Prepare(o.in);
     }
-    return RunConcentrationCommand(engine, c);
+    return RunConcentrationCommand(*command, c);
 }
 
 int CommandInfo(const std::string& in, bool json, bool classic) {
-    ShelterEngine engine;
-    cli::StderrReporter reporter;
-    engine.Reporter = &reporter;
-    engine.ClassicModel = classic;
-    Prepare(engine, in);
+    CommandEngine command(classic);
+    command.Prepare(in);
+    const ShelterEngine& engine = *command;
     if (json) {
         std::cout << StateJson(engine) << '\n';
         return cli::kExitOk;
@@ -315,36 +294,12 @@ int CommandInfo(const std::string& in, bool json, bool classic) {
     return cli::kExitOk;
 }
 
-int CommandFlowLine(const std::vector<std::string>& args, const std::string& in,
-                    const std::string& csv, bool classic) {
-    const double x = cli::ParseDouble(args[0]), y = cli::ParseDouble(args[1]),
-                 step = cli::ParseDouble(args[2]), maxLen = cli::ParseDouble(args[3]);
-    if (!csv.empty()) cli::CheckOutputPlace("--csv", csv, {in});
-    ShelterEngine engine;
-    cli::StderrReporter reporter;
-    engine.Reporter = &reporter;
-    engine.ClassicModel = classic;
-    Prepare(engine, in);
-    try {
-        engine.BuildFlowLine(x, y, step, maxLen);
-    } catch (const InvalidInput& e) {
-        throw UsageError(e.what());
-    }
-    cli::WriteFlowLine(engine.FlowLines.back(), csv);
-    return cli::kExitOk;
-}
-
-int CommandField(const cli::FieldOptions& o, const std::string& in, bool classic) {
-    ShelterEngine engine;
-    cli::StderrReporter reporter;
-    engine.Reporter = &reporter;
-    engine.ClassicModel = classic;
-    Prepare(engine, in);
+int CommandField(const cli::FieldOptions& o, bool classic) {
+    CommandEngine engine(classic);
+    engine.Prepare(o.in);
     return cli::FieldCommand(
-        o, "Shelter flow at " + numtext::FormatFixed(engine.CurTime, 3, 6) + " s",
-        [&](int64_t nx, int64_t ny) { return ShelterGridByCounts(engine, nx, ny); },
-        [&](Extended step) { return ShelterGridByStep(engine, step); }, ShelterFlowProbe(engine),
-        {in});
+        o, "Shelter flow at " + numtext::FormatFixed(engine->CurTime, 3, 6) + " s",
+        ShelterFlowRegion(*engine));
 }
 
 #ifdef SHELTERFLOW_CLI_RENDER
@@ -373,22 +328,16 @@ int CommandRender(const RenderOptions& o, char* argv0) {
         throw UsageError(
             "--set and --cylinder configure a fresh shelter and cannot be used with --in");
 
-    ShelterEngine engine;
-    cli::StderrReporter reporter;
-    engine.Reporter = &reporter;
-    Prepare(engine, o.in);
+    CommandEngine command(false);
+    ShelterEngine& engine = *command;
+    command.Prepare(o.in);
     if (o.in.empty()) {
         RunOptions configuration;
         configuration.settings = o.settings;
         configuration.cylinder = o.cylinder;
         Configure(engine, configuration);
     }
-    try {
-        for (const auto& [x, y, step, maxLen] : starts)
-            engine.BuildFlowLine(x, y, step, maxLen);
-    } catch (const InvalidInput& e) {
-        throw UsageError(e.what());
-    }
+    cli::TraceFlowLines(engine, starts);
 
     // Text needs a GUI application for its fonts, but no display.
     const cli::OffscreenGui gui(argv0);
@@ -412,15 +361,14 @@ int CommandRender(const RenderOptions& o, char* argv0) {
 
 int main(int argc, char** argv) {
     UsePassiveWaitPolicy(argv);
-    CLI::App app{"shelterflow-cli: the air flow in an aspiration shelter, without a window"};
-    app.require_subcommand(1);
-    cli::ThreadCountOption threads;
+    cli::Tool tool(kProgram,
+                   "shelterflow-cli: the air flow in an aspiration shelter, without a window");
 
     // One model for whichever command runs.
     bool classic = false;
     RunOptions run;
     CLI::App* cmdRun =
-        app.add_subcommand("run", "run the vortex simulation (Start, or Continue with --in)");
+        tool.AddCommand("run", "run the vortex simulation (Start, or Continue with --in)");
     cmdRun->add_option("--in", run.in, "vortex file to continue from");
     CLI::Option* outOption =
         cmdRun->add_option("--out", run.out, "write the vortex file here after the run");
@@ -438,30 +386,24 @@ int main(int argc, char** argv) {
                        "distance the newest vortex must have gone before the next, m");
     CLI::Option* literal = cmdRun->add_flag("--literal", run.literal,
                                             "literal path: per-step elimination, one thread");
-    threads.AddTo(cmdRun)->excludes(literal);
+    tool.AddThreads(cmdRun)->excludes(literal);
     cmdRun->add_flag("--json", run.json, "print the state after the run as one JSON object");
     cmdRun->add_flag("--classic", classic, kClassicHelp);
 
     std::string infoIn;
-    CLI::App* cmdInfo = app.add_subcommand("info", "counts, separation choices, time and angle");
+    CLI::App* cmdInfo = tool.AddCommand("info", "counts, separation choices, time and angle");
     cmdInfo->add_option("--in", infoIn, "vortex file");
     bool infoJson = false;
     cmdInfo->add_flag("--json", infoJson, "print the state as one JSON object");
     cmdInfo->add_flag("--classic", classic, kClassicHelp);
 
-    std::vector<std::string> lineArgs;
-    std::string lineIn;
-    CLI::App* cmdLine = app.add_subcommand("flowline", "trace a flow line, print x,y per point");
-    cmdLine->add_option("X Y STEP MAXLEN", lineArgs)->expected(4)->required();
-    cmdLine->add_option("--in", lineIn, "vortex file");
-    std::string lineCsv;
-    cmdLine->add_option("--csv", lineCsv,
-                        "write the line as a table (line,point,x,y) to this file");
+    cli::FlowLineOptions line;
+    CLI::App* cmdLine = cli::AddFlowLineCommand(tool, line);
     cmdLine->add_flag("--classic", classic, kClassicHelp);
 
     RunOptions concRun;
     ConcOptions conc;
-    CLI::App* cmdConc = app.add_subcommand(
+    CLI::App* cmdConc = tool.AddCommand(
         "conc", "the concentration run: dust through the shelter, output concentration");
     cmdConc->add_option("--in", concRun.in, "vortex file to take the flow from");
     std::vector<CLI::Option*> concRunOptions = {
@@ -478,7 +420,7 @@ int main(int argc, char** argv) {
                         "(InputConcentration, ParticleDensity, Mu, Hi, KoefF, KoefK)");
     CLI::Option* concLiteral = cmdConc->add_flag("--literal", concRun.literal,
                                                  "literal path: one thread, one sum at a time");
-    threads.AddTo(cmdConc)->excludes(concLiteral);
+    tool.AddThreads(cmdConc)->excludes(concLiteral);
     cmdConc->add_option("--particles", conc.particles, "particles released at each moment (10)");
     cmdConc->add_option("--moments", conc.moments, "number of release moments (10)");
     cmdConc->add_flag("--move", conc.move, "the vortices keep moving during the dust run");
@@ -492,20 +434,13 @@ int main(int argc, char** argv) {
     cmdConc->add_flag("--classic", classic, kClassicHelp);
 
     cli::FieldOptions field;
-    std::string fieldIn;
-    CLI::App* cmdField =
-        app.add_subcommand("field", "the velocity on a grid of nodes, as CSV and/or VTK");
-    cmdField->add_option("--in", fieldIn, "vortex file");
-    cmdField->add_option("--grid", field.grid, "NX,NY nodes over the shelter (default 101,101)");
-    cmdField->add_option("--step", field.step, "nodes this far apart, m, instead of --grid");
-    cmdField->add_option("--csv", field.csv, "CSV file (x,y,u,v,speed,inside; default: stdout)");
-    cmdField->add_option("--vtk", field.vtk, "legacy VTK structured-points file");
+    CLI::App* cmdField = cli::AddFieldCommand(tool, field, "shelter");
     cmdField->add_flag("--classic", classic, kClassicHelp);
-    threads.AddTo(cmdField);
+    tool.AddThreads(cmdField);
 
 #ifdef SHELTERFLOW_CLI_RENDER
     RenderOptions render;
-    CLI::App* cmdRender = app.add_subcommand(
+    CLI::App* cmdRender = tool.AddCommand(
         "render", "draw the window's starting picture of the initial or loaded state into a PNG");
     cmdRender->add_option("--png", render.png, "PNG file to write")->required();
     cmdRender->add_option("--in", render.in, "vortex file");
@@ -528,25 +463,24 @@ int main(int argc, char** argv) {
     cmdRender->add_option(
         "--height", render.height,
         "picture height, pixels (default " + std::to_string(kShelterPictureHeight) + ")");
-    threads.AddTo(cmdRender);
+    tool.AddThreads(cmdRender);
 #endif
 
-    if (const std::optional<int> status = cli::ParseCommandLine(app, argc, argv, kProgram))
-        return *status;
+    if (const std::optional<int> status = tool.Parse(argc, argv)) return *status;
     run.outGiven = outOption->count() > 0;
     run.classic = concRun.classic = classic;
     for (const CLI::Option* option : concRunOptions)
         if (option->count() > 0) concRun.runOptionGiven = true;
     for (const std::string& s : concRun.settings)
         if (!IsDustSetting(s)) concRun.runOptionGiven = true;
-    cli::InstallInterruptHandler();
-    return cli::RunCommand(kProgram, [&] {
-        threads.Apply();
+    return tool.Run([&] {
         if (*cmdRun) return CommandRun(run);
         if (*cmdInfo) return CommandInfo(infoIn, infoJson, classic);
-        if (*cmdLine) return CommandFlowLine(lineArgs, lineIn, lineCsv, classic);
+        if (*cmdLine)
+            return cli::FlowLineCommand<ShelterEngine>(
+                line, [&](ShelterEngine& e) { e.ClassicModel = classic; });
         if (*cmdConc) return CommandConc(concRun, conc);
-        if (*cmdField) return CommandField(field, fieldIn, classic);
+        if (*cmdField) return CommandField(field, classic);
 #ifdef SHELTERFLOW_CLI_RENDER
         if (*cmdRender) return CommandRender(render, argv[0]);
 #endif

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EngineFrame.h"
 #include "core/Kernels.h"
 #include "core/Limits.h"
 #include "core/ReachBox.h"
@@ -47,7 +48,9 @@ enum ShelterSegment { kAB, kBC, kCD, kDE, kEF, kFG, kGH, kHA };
 /// (every step is quadratic in their number).
 inline constexpr int kMaxShelterFreeVortexes = 1'000'000;
 
-class ShelterEngine {
+/// The shelter's physics under the names of its routines; the run's frame (StopFlag, Observer,
+/// Reporter, the fault checks around a step, FlowLines) is EngineFrame's.
+class ShelterEngine : public EngineFrame<ShelterEngine> {
   public:
     ShelterEngine();
 
@@ -95,11 +98,6 @@ class ShelterEngine {
     TRealMatr SysMatrCopy;
     TRealArray SysSolution;
     shelter::TVortexArray NewVortexes;
-    bool StopFlag = false;
-
-    // --- Flow lines ---
-    TRealPointMatr FlowLines;
-    int32_t FlowLineCount = 0;
 
     // --- How runs are computed (results are identical either way) ---
     /// Literal path: SolveGauss on the restored matrix at every solve, one velocity call per
@@ -120,10 +118,6 @@ class ShelterEngine {
     /// keeps the boundary condition at every step and mends the rest.
     bool ClassicModel = false;
 
-    // --- Collaborators (not owned; may be null) ---
-    RunObserver* Observer = nullptr;
-    MessageReporter* Reporter = nullptr;
-
     // --- Geometry ---
     /// Builds the attached vortices, calculation points, cylinder elements, both boundary
     /// polygons and the separation records from the parameters. Throws InvalidInput, changing
@@ -142,13 +136,10 @@ class ShelterEngine {
     /// not above 0, a maximum below 0 or above kMaxShelterFreeVortexes ...), changing nothing.
     void CheckRunInput(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime,
                        Extended StartTime) const;
-    /// How many free vortices a Continue with this maximum drops (the newest ones).
-    int32_t VortexesDroppedBy(int MaxFree) const;
     /// One time step and the cylinder's turn; false when the loop is over.
     bool Step();
     /// Releases the matrices.
     void EndRun();
-    bool Running() const { return running_; }
 
     /// Assembles SysMatr and its copy for the present geometry (SysSize must be set); on the fast
     /// path also factors it.
@@ -189,7 +180,6 @@ class ShelterEngine {
     /// `sink`. Throws InvalidInput for a line of more than kMaxFlowLinePoints points.
     void BuildFlowLine(double X, double Y, double Step, double MaxLen,
                        FlowLineSink* sink = nullptr);
-    void EraseFlowLines();
 
     // --- Dust ---
     /// The dust model: its properties, the particles in flight and the last run's results.
@@ -227,6 +217,8 @@ class ShelterEngine {
     std::array<int32_t, kShelterWallRibCount + 1> SegmentStarts() const { return segmentStart_; }
 
   private:
+    friend class EngineFrame<ShelterEngine>;
+
     /// The counts BuildArea makes: vortices per wall segment, cylinder elements and ribs.
     struct BuildCounts {
         std::array<int, kShelterWallRibCount> perSegment{};
@@ -244,7 +236,6 @@ class ShelterEngine {
     std::span<const shelter::TVortex> AllVortexes() const {
         return {Vortexes.data(), static_cast<size_t>(FixedVortexCount + FreeVortexCount)};
     }
-    int Threads() const;
     bool InOpening(TRealPoint d) const;
     void ComputeFreeVelocities();
     /// Whether P lies within the core radius H/2 of a calculation point.
@@ -263,23 +254,16 @@ class ShelterEngine {
     /// the walls' part of the elimination reused.
     void RefillTurnedCylinder();
 
-    /// Ends the command when a floating-point fault was raised since the last check, putting back
-    /// the state from before the step.
-    void CheckFaults();
-    void FlushMessages() const { queuedMessages_.FlushCollapsingRepeats(Reporter); }
     void TakeSnapshot();
     void RestoreSnapshot();
     void ReleaseRunStorage();
     void ShowSolverFailure(int column);
 
-    bool running_ = false;
     std::array<int32_t, kShelterWallRibCount + 1> segmentStart_{};
     GaussFactorization factorization_;
     std::vector<uint8_t> turnedRows_;  // the cylinder's rows of the system, which a turn changes
     std::vector<shelter::ElementAxes> elementAxes_;  // scratch of FillSysMatrRows
     TRealArray rightSide_;
-    mutable QueuedReporter queuedMessages_;  // messages from worker threads, shown after a step
-    DistanceFaultReport distanceFault_;
 
     // Scratch of MoveFreeVortexes, kept between steps.
     std::vector<shelter::Velocity> moveVelocity_;

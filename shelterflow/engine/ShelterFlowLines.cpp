@@ -10,25 +10,16 @@
 
 void ShelterEngine::BuildFlowLine(double X, double Y, double Step, double MaxLen,
                                   FlowLineSink* sink) {
-    CheckFlowLineInput(X, Y, Step, MaxLen);
-    ClearFaults();
-    // The length in extended precision: in doubles ten steps of 0.1 add up to just below 1 and
-    // the line would take an eleventh.
-    TRealPointArray line = TraceFlowLine<Extended>(
-        TRealPoint{X, Y}, Step, MaxLen,
-        std::span<const shelter::TRib>(Ribs.data(), static_cast<size_t>(RibCount)),
-        [this](TRealPoint P) {
-            const shelter::Velocity vel = VelocityXYAt(P);
-            return std::pair{static_cast<double>(vel.U), static_cast<double>(vel.V)};
-        },
-        sink);
-    FlushMessages();
-    ThrowIfFaulted();  // a line through undefined velocities is not kept
-    FlowLines.push_back(std::move(line));
-    FlowLineCount = static_cast<int32_t>(FlowLines.size());
-}
-
-void ShelterEngine::EraseFlowLines() {
-    FlowLines.clear();
-    FlowLineCount = 0;
+    KeepFlowLine(X, Y, Step, MaxLen, [&] {
+        // The length in extended precision: in doubles ten steps of 0.1 add up to just below 1
+        // and the line would take an eleventh.
+        return TraceFlowLine<Extended>(
+            TRealPoint{X, Y}, Step, MaxLen,
+            std::span<const shelter::TRib>(Ribs.data(), static_cast<size_t>(RibCount)),
+            [this](TRealPoint P) {
+                const shelter::Velocity vel = VelocityXYAt(P);
+                return std::pair{static_cast<double>(vel.U), static_cast<double>(vel.V)};
+            },
+            sink);
+    });
 }

@@ -41,8 +41,7 @@ bool Countable(Extended x) {
 
 }  // namespace
 
-ShelterEngine::ShelterEngine() {
-    distanceFault_ = {&queuedMessages_, DistanceMessageForm::Shelter};
+ShelterEngine::ShelterEngine() : EngineFrame(DistanceMessageForm::Shelter) {
     const Extended W = RoomWidth, RH = RoomHeight;
     WallRibs = {{
         {{0, RH}, {0.15L, RH}, 1.0L},   // AB, suction

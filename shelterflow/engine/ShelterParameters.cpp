@@ -111,12 +111,8 @@ std::string ShelterParameters::Refusal() const {
 }
 
 std::string ShelterParameters::FieldOutOfRange() const {
-    ShelterParameters copy = *this;
-    for (const ShelterParameterField& f : ShelterParameterFields()) {
-        const Extended v = f.Value(copy);
-        if (!(v >= f.Minimum && v <= f.Maximum)) return f.Name;
-    }
-    return "";
+    const ShelterParameterField* f = FirstFieldOutOfRange(ShelterParameterFields(), *this);
+    return f ? f->Name : "";
 }
 
 std::string ShelterParameters::FieldNotAsStored() const {
@@ -195,7 +191,5 @@ const std::array<ShelterParameterField, 26>& ShelterParameterFields() {
 const ShelterParameterField* FindShelterParameterField(std::string_view name) {
     // The last five are derived or set otherwise: they are not set by name.
     const auto& fields = ShelterParameterFields();
-    for (size_t k = 0; k + 5 < fields.size(); ++k)
-        if (name == fields[k].Name) return &fields[k];
-    return nullptr;
+    return FindParameterField(fields, name, fields.size() - 5);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/Numeric.h"
+#include "core/ParameterTable.h"
 #include "shelterflow/engine/ShelterEngine.h"
 
 struct ShelterParameters {
@@ -61,13 +62,8 @@ struct ShelterParameters {
 /// Messages of the dialog's OK button.
 inline constexpr const char* kShelterGeometryError = "Параметры заданы некорректно:";
 
-/// One numeric field of the dialog that the command-line tool can set by name.
-struct ShelterParameterField {
-    const char* Name;
-    Extended Minimum;
-    Extended Maximum;
-    Extended& (*Value)(ShelterParameters&);
-};
+/// One numeric field of the dialog; the command-line tool sets most of them by name.
+using ShelterParameterField = ParameterField<ShelterParameters, Extended>;
 
 /// Values pass through the dialog's fields with this many decimals.
 inline constexpr int kShelterParameterDecimals = 5;

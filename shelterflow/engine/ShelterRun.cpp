@@ -38,10 +38,6 @@ bool IsUnit(TRealPoint v, TRealPoint unit) {
 
 }  // namespace
 
-int ShelterEngine::Threads() const {
-    return LiteralPath ? 1 : ThreadsForNow();
-}
-
 Extended ShelterEngine::VelocityAt(TRealPoint P, TRealPoint D) const {
     const shelter::CylinderField cylinder = CylinderNow();
     return shelter::VelocityAt(AllVortexes(), H, AreaWithCylinder ? &cylinder : nullptr, P, D,
@@ -72,14 +68,7 @@ void ShelterEngine::VelocitiesAt(std::span<const TRealPoint> points,
 void ShelterEngine::Run(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime,
                         Extended StartTime) {
     BeginRun(MaxFree, FreeCount, ADt, AMaxTime, StartTime);
-    try {
-        while (Step()) {
-        }
-    } catch (...) {
-        EndRun();  // an observer's failure still ends the run cleanly (a failed step did already)
-        throw;
-    }
-    EndRun();
+    StepToTheEnd();
 }
 
 void ShelterEngine::CheckRunInput(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime,
@@ -98,10 +87,6 @@ void ShelterEngine::CheckRunInput(int MaxFree, int FreeCount, Extended ADt, Exte
             std::to_string(kMaxShelterFreeVortexes));
     if (FreeCount < 0 || FreeCount > static_cast<int>(Vortexes.size()) - FixedVortexCount)
         throw InvalidInput("Количество свободных вихрей задано некорректно");
-}
-
-int32_t ShelterEngine::VortexesDroppedBy(int MaxFree) const {
-    return std::max(0, FreeVortexCount - std::max(MaxFree, 0));
 }
 
 void ShelterEngine::BeginRun(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime,
@@ -154,22 +139,11 @@ void ShelterEngine::BeginRun(int MaxFree, int FreeCount, Extended ADt, Extended 
 
 bool ShelterEngine::Step() {
     if (!running_ || StopFlag || !(CurTime < MaxTime)) return false;
-    ClearFaults();  // what the observer's event processing raised is not ours
-    TakeSnapshot();
-    try {
+    FramedStep([this] {
         CurTime = CurTime + Dt;
         DoTimeStep(FreeVortexCount, MaxFreeVortex);
         RotateCylinder();
-        CheckFaults();
-    } catch (...) {
-        try {
-            EndRun();
-        } catch (...) {
-        }
-        throw;
-    }
-    FlushMessages();
-    if (Observer) Observer->AfterStep();
+    });
     return !StopFlag && CurTime < MaxTime;
 }
 
@@ -208,13 +182,6 @@ void ShelterEngine::RestoreSnapshot() {
     EdgeElements = snapshot_.edgeElements;
     Ribs = snapshot_.ribs;
     InnerRibs = snapshot_.innerRibs;
-}
-
-void ShelterEngine::CheckFaults() {
-    if (!std::fetestexcept(kCheckedFaults)) return;
-    FlushMessages();
-    RestoreSnapshot();
-    ThrowIfFaulted();
 }
 
 void ShelterEngine::FillSysMatr() {

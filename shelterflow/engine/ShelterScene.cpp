@@ -30,7 +30,7 @@ ShelterView InitialShelterView(int pictureHeight) {
     return view;
 }
 
-ShelterScene::ShelterScene(const ShelterEngine& engine) : engine_(engine) {
+ShelterScene::ShelterScene(const ShelterEngine& engine) : SceneFrame(3), engine_(engine) {
     // The default view gives a usable polygon even before the first full redraw.
     ComputeErasePolygon();
 }
@@ -39,24 +39,16 @@ double ShelterScene::TickStep(double scale) {
     return static_cast<double>(TickSpacing(kTickBase, scale));
 }
 
-PixelPoint ShelterScene::ToPixel(TRealPoint p) const {
-    return Mapping().ToPixel(p);
-}
-
 void ShelterScene::DrawArea(Canvas& canvas, const ShelterView& view, bool drawAxes, bool drawFixed,
                             bool drawFree) {
-    view_ = view;
-    fullRedraw_ = true;
-    ComputeErasePolygon();
-    DrawBackground(canvas);
-    if (Underlay) Underlay(canvas);
-    if (drawAxes) DrawAxes(canvas, Mapping(), kTickBase);
-    DrawWalls(canvas);
-    if (engine_.AreaWithCylinder) DrawCylinderOutline(canvas);
-    if (drawFree) DrawFreeVortexes(canvas);
-    if (drawFixed) DrawFixedVortexes(canvas);
-    DrawFlowLines(canvas);
-    fullRedraw_ = false;
+    FullRedraw(canvas, view, drawAxes, kTickBase, [&] {
+        ComputeErasePolygon();
+        DrawWalls(canvas);
+        if (engine_.AreaWithCylinder) DrawCylinderOutline(canvas);
+        if (drawFree) DrawFreeVortexes(canvas);
+        if (drawFixed) DrawFixedVortexes(canvas);
+        DrawFlowLines(canvas);
+    });
 }
 
 void ShelterScene::ComputeErasePolygon() {
@@ -137,18 +129,12 @@ void ShelterScene::DrawCylinder(Canvas& canvas) const {
 }
 
 void ShelterScene::DrawFreeVortexes(Canvas& canvas) const {
-    canvas.SetBrush(kWhite);
-    canvas.SetPen(kWhite, PenStyle::Solid);
-    // At a full redraw with an underlay the interior holds it already, with the walls drawn
-    // over it: erasing would wipe both. The repaints of a run erase it as always (the underlay
-    // belongs to the flow of the last full redraw).
-    if (!(fullRedraw_ && Underlay)) canvas.Polygon(erasePolygon_);
-    canvas.SetPen(kRed, PenStyle::Solid);
-    const size_t first = static_cast<size_t>(std::max(engine_.FixedVortexCount, 0));
+    const size_t first = std::min(engine_.Vortexes.size(),
+                                  static_cast<size_t>(std::max(engine_.FixedVortexCount, 0)));
     const size_t end = std::min(engine_.Vortexes.size(),
                                 first + static_cast<size_t>(std::max(engine_.FreeVortexCount, 0)));
-    for (size_t i = first; i < end; ++i)
-        DrawVortexMark(canvas, ToPixel(engine_.Vortexes[i].P), VortexSize);
+    DrawFreeMarks(canvas, erasePolygon_,
+                  std::span<const shelter::TVortex>(engine_.Vortexes).subspan(first, end - first));
 }
 
 void ShelterScene::DrawFixedVortexes(Canvas& canvas) const {

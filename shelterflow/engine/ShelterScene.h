@@ -11,6 +11,7 @@
 #include "core/FlowLineDrawer.h"
 #include "core/Records.h"
 #include "core/SceneDrawing.h"
+#include "core/SceneFrame.h"
 #include "shelterflow/engine/ShelterEngine.h"
 
 /// The main window's picture size, in pixels.
@@ -29,17 +30,11 @@ struct ShelterView {
 ShelterView InitialShelterView(int pictureHeight);
 
 /// Draws the engine's state. The view is the one of the last full redraw (DrawArea); the partial
-/// redraws, the erase polygon and the pixel mapping use it until the next one.
-class ShelterScene : public WorldToPixel {
+/// redraws, the erase polygon and the pixel mapping (ToPixel) use it until the next one. Free
+/// vortex marks are 4x4 circles unless VortexSize says otherwise.
+class ShelterScene : public SceneFrame<ShelterView> {
   public:
     explicit ShelterScene(const ShelterEngine& engine);
-
-    /// Size of the free vortex marks, 1..3: a single pixel, a 3x3 or a 4x4 circle. Any other
-    /// value draws no free vortex (the interior is still erased).
-    int VortexSize = 3;
-    /// Drawn at a full redraw right after the white background, under everything else (the
-    /// speed picture); nothing when empty.
-    std::function<void(Canvas&)> Underlay;
 
     /// Full redraw into `canvas` (already sized to the picture): white with a black frame, the
     /// axes when asked, the walls (openings dotted), the cylinder, the free and the attached
@@ -63,10 +58,6 @@ class ShelterScene : public WorldToPixel {
     /// The per-step repaint of a run: cylinder (if any), free vortices, and particles when asked.
     void RepaintMoving(Canvas& canvas, bool withParticles) const;
 
-    /// The pixel of a world point under the last view: (OriginX + round(x*Scale),
-    /// OriginY - round(y*Scale)), rounding halves to even.
-    PixelPoint ToPixel(TRealPoint p) const override;
-    const ShelterView& View() const { return view_; }
     /// The shelter's interior less the cylinder, one pixel inside the walls, as the last full
     /// redraw computed it: 4 corners, or 19 points with the cylinder cut out by a 12-gon.
     std::span<const PixelPoint> ErasePolygon() const { return erasePolygon_; }
@@ -76,7 +67,6 @@ class ShelterScene : public WorldToPixel {
     static double TickStep(double scale);
 
   private:
-    PixelMapping Mapping() const { return {view_.Scale, view_.OriginX, view_.OriginY}; }
     void ComputeErasePolygon();
     void DrawWalls(Canvas& canvas) const;
     /// The dotted opening chord and the solid arc over the rest of the circle.
@@ -90,7 +80,5 @@ class ShelterScene : public WorldToPixel {
     void DrawLine(Canvas& canvas, TRealPoint from, TRealPoint to) const;
 
     const ShelterEngine& engine_;
-    ShelterView view_;
-    bool fullRedraw_ = false;  // DrawArea is under way
     std::vector<PixelPoint> erasePolygon_;
 };

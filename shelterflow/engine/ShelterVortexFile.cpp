@@ -111,7 +111,7 @@ std::vector<uint8_t> ShelterEngine::VortexFileBytes() const {
     for (Extended v : {H, RoomHeight, RoomWidth})
         w.WriteExtended(v);
     for (const shelter::TRib& rib : WallRibs)
-        shelter::WriteRib(w, rib);
+        WriteRecord(w, rib);
     w.WriteByte(AreaWithCylinder ? 1 : 0);
     for (Extended v :
          {CylinderX, CylinderY, CylinderR, CylinderSpeed, CylExhaustWidth, CylExhaustSpeed})
@@ -125,7 +125,7 @@ std::vector<uint8_t> ShelterEngine::VortexFileBytes() const {
     w.WriteInt32(MaxFreeVortex);
     w.WriteInt32(FixedVortexCount);
     for (int i = 0; i < FixedVortexCount + FreeVortexCount; ++i)
-        shelter::WriteVortex(w, Vortexes[i]);
+        WriteRecord(w, Vortexes[i]);
     return w.Data();
 }
 

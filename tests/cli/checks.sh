@@ -1,10 +1,17 @@
-# What the end-to-end test scripts share; each sources it after reading its arguments. It makes a
-# fresh working folder to run in (removed at the end), and gives the checks and their summary.
+# The prelude of the end-to-end test scripts: each sources it first and takes its arguments through
+# `given`. It makes a fresh working folder to run in (removed at the end), and gives the checks and
+# their summary.
+set -u
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)  # the repository
+origin=$PWD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 failures=0
 passes=0
+
+# given PATH: a path the script was given, made absolute (the checks run in the working folder).
+given() { (cd "$origin" && realpath -- "$1"); }
 
 check() {  # check NAME CONDITION...
   local name=$1; shift

@@ -3,21 +3,10 @@
 # byte: a change of what the programs write shows here, and the seeds are made anew with the
 # script.
 # Usage: fuzz_seeds_test.sh BUILD_DIR
-set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$root/fuzz/make_seeds.sh" "$1" "$work" || { echo "0 passed, 1 failed"; exit 1; }
-failures=0
-passes=0
+source "$(dirname "$(realpath "$0")")/checks.sh"
+"$root/fuzz/make_seeds.sh" "$(given "$1")" "$work" || { echo "0 passed, 1 failed"; exit 1; }
 for committed in "$root"/tests/data/fuzz/seeds/*/*; do
   made=$work/${committed#"$root"/tests/data/fuzz/seeds/}
-  if cmp -s "$committed" "$made"; then
-    passes=$((passes + 1))
-  else
-    echo "FAILED: ${committed#"$root"/} differs from what fuzz/make_seeds.sh makes" >&2
-    failures=$((failures + 1))
-  fi
+  check "${committed#"$root"/} differs from what fuzz/make_seeds.sh makes" cmp -s "$committed" "$made"
 done
-echo "$passes passed, $failures failed"
-[[ $failures -eq 0 ]]
+summary

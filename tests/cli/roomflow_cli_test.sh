@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end checks of roomflow-cli: outputs, files and exit statuses.
 # Usage: roomflow_cli_test.sh PATH/TO/roomflow-cli
-set -u
-cli=$(realpath "$1")
 source "$(dirname "$(realpath "$0")")/checks.sh"
+cli=$(given "$1")
 
 out=$("$cli" run --max-time 0.02 --out short.evt --pulse-points "1,1;2.5,2" --pulse-file p.pls --report 2>err.txt); st=$?
 check "run exits 0" status_is $st 0

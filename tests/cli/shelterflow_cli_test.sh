@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end checks of shelterflow-cli: outputs, files, refusals and exit statuses.
 # Usage: shelterflow_cli_test.sh PATH/TO/shelterflow-cli
-set -u
-cli=$(realpath "$1")
 source "$(dirname "$(realpath "$0")")/checks.sh"
+cli=$(given "$1")
 
 out=$("$cli" run --max-time 0.02 --out short.evt 2>err.txt); st=$?
 check "run exits 0" status_is $st 0

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end checks of shelterflow-cli conc: results, JSON, records, the drain bound, refusals.
 # Usage: shelterflow_conc_test.sh PATH/TO/shelterflow-cli
-set -u
-cli=$(realpath "$1")
 source "$(dirname "$(realpath "$0")")/checks.sh"
+cli=$(given "$1")
 json_number() { grep -o "\"$2\":[^,}]*" <<<"$1" | cut -d: -f2; }
 
 "$cli" run --max-time 0.3 --out field.evt >/dev/null 2>&1

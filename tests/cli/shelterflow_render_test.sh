@@ -2,11 +2,10 @@
 # End-to-end checks of shelterflow-cli render: the picture's pixels where the starting view puts
 # the shelter, the cylinder and the axes, flow lines of a loaded state, and the refusals.
 # Usage: shelterflow_render_test.sh PATH/TO/shelterflow-cli PATH/TO/png_pixels
-set -u
-cli=$(realpath "$1")
-pixels=$(realpath "$2")
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 source "$(dirname "$(realpath "$0")")/checks.sh"
+cli=$(given "$1")
+pixels=$(given "$2")
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 black='#000000' white='#ffffff' teal='#008080' blue='#0000ff'
 # expect_pixels PNG NAME "X,Y COLOUR" ...: each pixel has its colour.

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # The parameter-study script: jobs spread by GNU parallel, their JSON gathered into one table.
 # Usage: sweep_test.sh PATH/TO/scripts/sweep PATH/TO/shelterflow-cli
-set -u
-sweep=$(realpath "$1")
-cli=$(realpath "$2")
 source "$(dirname "$(realpath "$0")")/checks.sh"
+sweep=$(given "$1")
+cli=$(given "$2")
 
 "$sweep" --out table.csv --values "0.01 0.02 0.03 0.04" -- "$cli" run --max-time {1} --json \
   2>err.txt; st=$?

@@ -2,9 +2,8 @@
 # The threads of a command-line tool: the same files on any number of threads, the count the
 # user sets checked, and idle threads that sleep instead of spinning.
 # Usage: threads_test.sh PATH/TO/roomflow-cli|shelterflow-cli
-set -u
-cli=$(realpath "$1")
 source "$(dirname "$(realpath "$0")")/checks.sh"
+cli=$(given "$1")
 same_file() { cmp -s "$1" "$2"; }
 
 # Runs long enough for the free vortices to be summed pairwise in tiles shared by the threads.
