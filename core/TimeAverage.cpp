@@ -111,22 +111,24 @@ AveragedField FieldAverager::Result() const {
 }
 
 namespace {
-int64_t SamplesOfWindow(double from, double to, double dt) {
+int64_t SamplesOfWindow(double from, double to, double dt, int every) {
     const double steps = std::floor((to - from) / dt + 0.5);
-    return steps >= 0 && std::isfinite(steps) ? static_cast<int64_t>(steps) + 1 : 1;
+    return steps >= 0 && std::isfinite(steps) ? static_cast<int64_t>(steps) / every + 1 : 1;
 }
 }  // namespace
 
 RunFieldAverage::RunFieldAverage(const GridSpec& grid, FlowProbe probe, double from, double to,
-                                 double dt, int threads)
+                                 double dt, int every, int threads)
     : probe_(std::move(probe)),
       from_(from),
       halfStep_(dt / 2),
+      every_(std::max(every, 1)),
       threads_(threads),
-      averager_(grid, SamplesOfWindow(from, to, dt)) {}
+      averager_(grid, SamplesOfWindow(from, to, dt, std::max(every, 1))) {}
 
 void RunFieldAverage::AfterStep(double time) {
     if (time < from_ - halfStep_) return;
+    if (stepsInWindow_++ % every_ != 0) return;
     averager_.Add(SampleVelocityGrid(averager_.Grid(), probe_, threads_), time);
 }
 

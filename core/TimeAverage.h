@@ -69,23 +69,27 @@ class FieldAverager {
     std::vector<int64_t> batchCounts_;  // samples per batch
 };
 
-/// The averaging of a run: after every step from the window's start on, the flow is sampled on the
-/// grid (the nodes shared out between threads) and added.
+/// The averaging of a run: from the window's start on, after every `every`-th step, the flow is
+/// sampled on the grid (the nodes shared out between threads) and added.
 class RunFieldAverage {
   public:
     /// The window [from, to] of a run that steps by dt; `from` is the first sample's time (the
     /// step that reaches it, within half a step).
     RunFieldAverage(const GridSpec& grid, FlowProbe probe, double from, double to, double dt,
-                    int threads);
-    /// After a step that ended at `time`: samples the flow when the window has begun.
+                    int every, int threads);
+    /// After a step that ended at `time`: samples the flow when the window has begun and the
+    /// step is one of those sampled.
     void AfterStep(double time);
     const FieldAverager& Averager() const { return averager_; }
     double From() const { return from_; }
+    int Every() const { return every_; }
 
   private:
     FlowProbe probe_;
     double from_, halfStep_;
+    int every_;
     int threads_;
+    int64_t stepsInWindow_ = 0;
     FieldAverager averager_;
 };
 

@@ -191,7 +191,7 @@ TEST(FieldAverage, RunSamplesFromTheWindowsStart) {
         U = now;
         V = -now;
     };
-    RunFieldAverage run(SmallGrid(), probe, 0.5, 1.0, 0.1, 2);
+    RunFieldAverage run(SmallGrid(), probe, 0.5, 1.0, 0.1, 1, 2);
     for (const double t : {0.1, 0.2, 0.3, 0.4, 0.4999999, 0.6, 0.7, 0.8, 0.9, 1.0}) {
         now = t;
         run.AfterStep(t);
@@ -205,4 +205,13 @@ TEST(FieldAverage, RunSamplesFromTheWindowsStart) {
     EXPECT_FALSE(a.Nodes[2].Inside);  // x = 2 lies outside this flow
     // Six samples in twenty batches: six batches of one.
     EXPECT_EQ(a.Batches, 6);
+
+    // Every second step of the window: 0.5, 0.7, 0.9.
+    RunFieldAverage sparse(SmallGrid(), probe, 0.5, 1.0, 0.1, 2, 1);
+    for (const double t : {0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}) {
+        now = t;
+        sparse.AfterStep(t);
+    }
+    EXPECT_EQ(sparse.Averager().Samples(), 3);
+    EXPECT_NEAR(sparse.Averager().Result().Nodes[0].MeanU, 0.7, 1e-15);
 }

@@ -5,6 +5,7 @@
 /// refusals as usage errors.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,12 @@ class RunProgress : public RunObserver {
 
     void AfterStep() override {
         if (Interrupted()) engine_.StopFlag = true;
+        if (AlsoAfterStep) AlsoAfterStep();
         line_.Show(timeText_(engine_.CurTime) + "  " +
                    FreeVortexCountText(engine_.FreeVortexCount));
     }
+    /// What else the command does after every step (the averaging of the field).
+    std::function<void()> AlsoAfterStep;
     /// Ends the progress line.
     void Finish() const { line_.Finish(); }
 

@@ -22,6 +22,20 @@ CLI::App* AddFieldCommand(Tool& tool, FieldOptions& o, const std::string& area) 
     return command;
 }
 
+GridSpec ChosenGrid(const std::string& grid, const std::string& step, const FlowRegion& region,
+                    const std::string& gridOption) {
+    try {
+        if (!step.empty()) return region.GridByStep(ParseReal(step));
+        const size_t comma = grid.find(',');
+        if (comma == std::string::npos || grid.find(',', comma + 1) != std::string::npos)
+            throw UsageError(gridOption + " takes NX,NY");
+        return region.GridByCounts(ParseInteger(grid.substr(0, comma)),
+                                   ParseInteger(grid.substr(comma + 1)));
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(std::string("сетка: ") + e.what());
+    }
+}
+
 int FieldCommand(const FieldOptions& o, const std::string& title, const FlowRegion& region) {
     if (!o.grid.empty() && !o.step.empty()) throw UsageError("give --grid or --step, not both");
     const std::vector<std::filesystem::path> in = {o.in};
@@ -29,24 +43,7 @@ int FieldCommand(const FieldOptions& o, const std::string& title, const FlowRegi
     if (!o.vtk.empty()) CheckOutputPlace("--vtk", o.vtk, in);
     if (!o.csv.empty() && !o.vtk.empty() && SameFile(o.csv, o.vtk))
         throw UsageError("--csv and --vtk name the same file");
-    GridSpec grid;
-    try {
-        if (!o.step.empty()) {
-            grid = region.GridByStep(ParseReal(o.step));
-        } else {
-            int64_t nx = 101, ny = 101;
-            if (!o.grid.empty()) {
-                const size_t comma = o.grid.find(',');
-                if (comma == std::string::npos || o.grid.find(',', comma + 1) != std::string::npos)
-                    throw UsageError("--grid takes NX,NY");
-                nx = ParseInteger(o.grid.substr(0, comma));
-                ny = ParseInteger(o.grid.substr(comma + 1));
-            }
-            grid = region.GridByCounts(nx, ny);
-        }
-    } catch (const std::invalid_argument& e) {
-        throw UsageError(std::string("сетка: ") + e.what());
-    }
+    const GridSpec grid = ChosenGrid(o.grid.empty() ? "101,101" : o.grid, o.step, region);
 
     ProgressLine progress;
     bool complete = true;

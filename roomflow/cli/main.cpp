@@ -9,10 +9,13 @@
 #include <optional>
 #include <sstream>
 
+#include <omp.h>
+
 #include "cli/common/CliCommon.h"
 #include "cli/common/CommandEngine.h"
 #include "cli/common/FieldExport.h"
 #include "cli/common/JsonText.h"
+#include "cli/common/RunAverage.h"
 #include "cli/common/Tool.h"
 #include "core/DecimalText.h"
 #include "core/NumberText.h"
@@ -101,7 +104,11 @@ struct RunOptions {
     std::string in, out, maxTime, dt, maxFree, breaks, pulsePoints, pulseFile;
     std::vector<std::string> settings;
     bool report = false, literal = false, force = false, json = false;
+    cli::AverageOptions average;
 };
+
+/// The averages' grid without --average-grid: 0.2 m apart over the 5 x 3 m room.
+const std::string kRoomAverageGrid = "26,16";
 
 /// The state and the information report's numbers as one JSON object: time, counts, the mean
 /// velocities of the ten profiles and the circulation sums, in full precision.
@@ -149,6 +156,8 @@ int CommandRun(const RunOptions& o) {
         if (!o.out.empty() && cli::SameFile(engine.PulseFileName, o.out))
             throw UsageError("--pulse-file and --out name the same file; choose two files");
     }
+    cli::RunAveraging averaging(o.average, kRoomAverageGrid, {o.in},
+                                {o.out, engine.UsePulsation ? engine.PulseFileName : ""});
     const RunProposal proposed = o.in.empty() ? RunProposal{1, 1400, 0.005} : engine.ProposeRun();
     const double dt = o.dt.empty() ? proposed.Dt : ParseReal(o.dt);
     const double maxTime = o.maxTime.empty() ? proposed.MaxTime : ParseReal(o.maxTime);
@@ -156,8 +165,10 @@ int CommandRun(const RunOptions& o) {
     const int freeCount = o.in.empty() ? 0 : engine.FreeVortexCount;
     const double startTime = o.in.empty() ? 0 : engine.CurTime;
     cli::RunProgress progress(engine, ElapsedTimeText);
+    progress.AlsoAfterStep = [&] { averaging.AfterStep(engine.CurTime); };
     try {
         engine.CheckRunInput(maxFree, freeCount, dt, maxTime, startTime);
+        averaging.Begin(RoomFlowRegion(engine), startTime, maxTime, dt, omp_get_max_threads());
         // Continue: a smaller maximum keeps the oldest free vortices, only when asked to.
         if (engine.VortexesDroppedBy(maxFree) > 0 && !o.force)
             throw UsageError(DroppedVortexesText(freeCount, maxFree) +
@@ -168,6 +179,8 @@ int CommandRun(const RunOptions& o) {
     }
     progress.Finish();
     if (!o.out.empty()) engine.SaveVortexFile(o.out);
+    averaging.Finish("Room flow averaged over the run to " +
+                     numtext::FormatFixed(engine.CurTime, 3, 6) + " s");
     if (o.json) {
         std::cout << StateJson(engine) << '\n';
         return 0;
@@ -304,6 +317,7 @@ int main(int argc, char** argv) {
     cmdRun->add_option("--pulse-points", run.pulsePoints, "record pulsations at \"x,y;x,y\"");
     cmdRun->add_option("--pulse-file", run.pulseFile, "pulsation file (default pulsate.pls)");
     cmdRun->add_flag("--report", run.report, "print the information report after the run");
+    cli::AddAverageOptions(cmdRun, run.average, "room", kRoomAverageGrid);
     CLI::Option* literal = cmdRun->add_flag("--literal", run.literal,
                                             "literal path: per-step elimination, one thread");
     tool.AddThreads(cmdRun)->excludes(literal);

@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <iostream>
 
+#include <omp.h>
+
 #include "cli/common/CliCommon.h"
 #include "cli/common/CommandEngine.h"
 #include "cli/common/FieldExport.h"
 #include "cli/common/JsonText.h"
+#include "cli/common/RunAverage.h"
 #include "cli/common/Tool.h"
 #include "core/NumberText.h"
 #include "core/RunTexts.h"
@@ -63,7 +66,11 @@ struct RunOptions {
     std::vector<std::string> settings;
     bool cylinder = false, literal = false, outGiven = false, json = false, classic = false;
     bool runOptionGiven = false;  ///< conc: an option that asks for a run before the dust
+    cli::AverageOptions average;  ///< run: the field averaged over the run
 };
+
+/// The averages' grid without --average-grid: 0.05 m apart over the 1 x 0.7 m shelter.
+const std::string kShelterAverageGrid = "21,15";
 
 /// The dialog's field of the shedding distance, set by its own option.
 const ShelterParameterField& HPreviousField() {
@@ -146,7 +153,8 @@ void Configure(ShelterEngine& engine, const RunOptions& o) {
 /// Builds the vortex structure as `run` does: a fresh shelter configured by the options and run
 /// from time zero (Start), or the file of --in loaded and continued with what the load proposes.
 /// The progress goes to standard error.
-void ComputeField(CommandEngine& command, const RunOptions& o) {
+void ComputeField(CommandEngine& command, const RunOptions& o,
+                  cli::RunAveraging* averaging = nullptr) {
     ShelterEngine& engine = *command;
     const bool fresh = o.in.empty();
     if (!fresh && (!o.settings.empty() || !o.breaks.empty() || o.cylinder))
@@ -175,7 +183,11 @@ void ComputeField(CommandEngine& command, const RunOptions& o) {
         throw UsageError("--max-free must lie in 0 … " + std::to_string(kMaxShelterFreeVortexes));
 
     cli::RunProgress progress(engine, ElapsedTimeText);
+    if (averaging) progress.AlsoAfterStep = [&] { averaging->AfterStep(double(engine.CurTime)); };
     try {
+        if (averaging)
+            averaging->Begin(ShelterFlowRegion(engine), fresh ? 0.0 : double(engine.CurTime),
+                             double(maxTime), double(dt), omp_get_max_threads());
         if (fresh) {
             engine.Run(static_cast<int>(maxFree), 0, dt, maxTime, 0);
         } else {
@@ -230,10 +242,13 @@ std::string StateJson(const ShelterEngine& e) {
 
 int CommandRun(const RunOptions& o) {
     if (o.outGiven) cli::CheckOutputPlace("--out", o.out, {o.in});
+    cli::RunAveraging averaging(o.average, kShelterAverageGrid, {o.in}, {o.out});
     CommandEngine command(o.classic, o.literal);
     ShelterEngine& engine = *command;
-    ComputeField(command, o);
+    ComputeField(command, o, &averaging);
     if (o.outGiven) engine.SaveVortexFile(o.out);
+    averaging.Finish("Shelter flow averaged over the run to " +
+                     numtext::FormatFixed(engine.CurTime, 3, 6) + " s");
     if (o.json)
         std::cout << StateJson(engine) << '\n';
     else
@@ -388,6 +403,7 @@ int main(int argc, char** argv) {
                                             "literal path: per-step elimination, one thread");
     tool.AddThreads(cmdRun)->excludes(literal);
     cmdRun->add_flag("--json", run.json, "print the state after the run as one JSON object");
+    cli::AddAverageOptions(cmdRun, run.average, "shelter", kShelterAverageGrid);
     cmdRun->add_flag("--classic", classic, kClassicHelp);
 
     std::string infoIn;

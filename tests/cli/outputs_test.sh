@@ -20,11 +20,13 @@ check "the shelter input exists" test -s shelter.evt
 writers=(
   "room run --out|$room run --in @IN@ --max-time 0.03 --out @OUT@"
   "room run --pulse-file|$room run --in @IN@ --max-time 0.03 --pulse-points 1,1 --pulse-file @OUT@"
+  "room run --average-out|$room run --in @IN@ --max-time 0.03 --average-out @OUT@"
   "room render --png|$room render --in @IN@ --size 60x40 --png @OUT@"
   "room field --csv|$room field --in @IN@ --grid 3,3 --csv @OUT@"
   "room field --vtk|$room field --in @IN@ --grid 3,3 --vtk @OUT@"
   "room flowline --csv|$room flowline --in @IN@ --csv @OUT@ 1 1 0.01 0.05"
   "shelter run --out|$shelter run --in @IN@ --max-time 0.03 --out @OUT@"
+  "shelter run --average-out|$shelter run --in @IN@ --max-time 0.03 --average-out @OUT@"
   "shelter render --png|$shelter render --in @IN@ --width 60 --height 40 --png @OUT@"
   "shelter field --csv|$shelter field --in @IN@ --grid 3,3 --csv @OUT@"
   "shelter field --vtk|$shelter field --in @IN@ --grid 3,3 --vtk @OUT@"
