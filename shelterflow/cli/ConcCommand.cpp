@@ -1,5 +1,9 @@
 #include "shelterflow/cli/ConcCommand.h"
 
+#include <omp.h>
+
+#include <atomic>
+#include <cmath>
 #include <iostream>
 #include <sstream>
 
@@ -8,6 +12,7 @@
 #include "core/BinaryIO.h"
 #include "core/NumberText.h"
 #include "core/ParameterTable.h"
+#include "shelterflow/engine/DustReplicas.h"
 #include "shelterflow/engine/DustTexts.h"
 
 namespace {
@@ -36,6 +41,9 @@ const DustField* FindDustField(const std::string& setting) {
         if (name == f.name) return &f;
     return nullptr;
 }
+
+/// Most replicas a run may ask for.
+constexpr int kMaxReplicas = 100000;
 
 /// Most particles whose records are kept for the --records file.
 constexpr int64_t kMaxRecordedParticles = 10'000'000;
@@ -167,9 +175,133 @@ void ApplyDustOptions(shelter::DustTransport& dust, const ConcOptions& o) {
     }
     if (auto problem = shelter::CheckDustProperties(dust.Properties)) throw UsageError(*problem);
     dust.DrainLimit = o.drainLimit;
+    if (o.replicas < 0 || o.replicas > kMaxReplicas)
+        throw UsageError("--replicas: от 0 до " + std::to_string(kMaxReplicas));
+    if (o.maxReplicas < 2 || o.maxReplicas > kMaxReplicas)
+        throw UsageError("--max-replicas: от 2 до " + std::to_string(kMaxReplicas));
+    if (o.replicas > 0 || !o.untilCi.empty()) {
+        if (o.move)
+            throw UsageError(
+                "--replicas и --until-ci: повторы считаются в замороженном потоке, "
+                "без --move");
+        if (!o.records.empty())
+            throw UsageError("--records записывает один расчет; без --replicas и --until-ci");
+        if (!o.untilCi.empty() && !(cli::ParseReal(o.untilCi) > 0))
+            throw UsageError("--until-ci: процент должен быть больше нуля");
+    }
 }
 
+namespace {
+
+cli::JsonObject SummaryJson(const SampleSummary& s) {
+    return cli::JsonObject()
+        .Add("Mean", Extended(s.Mean))
+        .Add("StdDev", Extended(s.StdDev))
+        .Add("HalfWidth95", Extended(s.HalfWidth95));
+}
+
+/// The half-width of the output concentration's interval in percent of its mean.
+double RelativeHalfWidth(const shelter::ReplicaSummary& s) {
+    return 100 * s.OutConcentration.HalfWidth95 / std::fabs(s.OutConcentration.Mean);
+}
+
+/// Replicas of the concentration run side by side on the threads, with their spread: a fixed
+/// number, or added until the output concentration's interval is narrow enough.
+int RunReplicasCommand(ShelterEngine& engine, const ConcOptions& o) {
+    const double target = o.untilCi.empty() ? 0 : static_cast<double>(cli::ParseReal(o.untilCi));
+    const int first = o.replicas > 0 ? o.replicas : (o.untilCi.empty() ? 1 : 10);
+    std::atomic<bool> stop = false;
+    cli::ProgressLine line;
+    shelter::ReplicaRun settings;
+    settings.NumParticle = o.particles;
+    settings.NumIteration = o.moments;
+    settings.threads = omp_get_max_threads();
+    settings.stop = &stop;
+    std::vector<shelter::ReplicaResult> all;
+    settings.finished = [&](const shelter::ReplicaResult&) {
+        if (cli::Interrupted()) stop = true;
+        line.Show("повторов готово: " + std::to_string(all.size()));
+    };
+    int wanted = std::min(first, o.maxReplicas);
+    shelter::ReplicaSummary summary;
+    while (true) {
+        std::vector<shelter::ReplicaResult> more;
+        const int count = wanted - static_cast<int>(all.size());
+        if (!shelter::RunDustReplicas(engine, all.size(), count, settings, more))
+            return cli::kExitFailed;
+        all.insert(all.end(), more.begin(), more.end());
+        summary = shelter::SummariseReplicas(all);
+        if (stop || target == 0 || static_cast<int>(all.size()) >= o.maxReplicas) break;
+        const double now = RelativeHalfWidth(summary);
+        if (now <= target) break;
+        // The half-width falls as one over the root of the count: the count that would reach the
+        // target, at most twice as many at a time, at least a round of all threads.
+        const double needed = all.size() * (now / target) * (now / target);
+        const int next = static_cast<int>(std::min<double>(needed, 2.0 * all.size()));
+        wanted = std::min(o.maxReplicas,
+                          std::max(next, static_cast<int>(all.size()) + settings.threads));
+    }
+    line.Finish();
+    if (all.empty()) return cli::kExitInterrupted;
+    if (!o.untilCi.empty() && RelativeHalfWidth(summary) > target && !stop)
+        std::cerr << "--until-ci: после " << all.size() << " повторов интервал "
+                  << numtext::FormatFixed(RelativeHalfWidth(summary), 1, 6)
+                  << " % от среднего, больше заданного\n";
+
+    if (o.json) {
+        std::vector<cli::JsonObject> runs, shares;
+        for (const shelter::ReplicaResult& r : all) {
+            runs.push_back(cli::JsonObject()
+                               .Add("Replica", static_cast<int64_t>(r.Replica))
+                               .Add("OutConcentration", r.OutConcentration)
+                               .Add("InConcentration", r.InConcentration)
+                               .Add("Released", r.Released)
+                               .Add("DrawnOff", r.DrawnOff)
+                               .Add("Escaped", r.Escaped)
+                               .Add("InFlight", r.InFlight)
+                               .Add("Shares", r.Shares));
+        }
+        const shelter::TFractionArray& fractions = engine.Dust.Properties.Fractions;
+        for (size_t j = 0; j < summary.Shares.size() && j < fractions.size(); ++j)
+            shares.push_back(SummaryJson(summary.Shares[j])
+                                 .Add("Lower", fractions[j].Lower)
+                                 .Add("Upper", fractions[j].Upper));
+        std::cout << cli::JsonObject()
+                         .Add("Replicas", static_cast<int64_t>(all.size()))
+                         .Add("OutConcentration", SummaryJson(summary.OutConcentration))
+                         .Add("InConcentration", SummaryJson(summary.InConcentration))
+                         .Add("DrawnOffFraction", SummaryJson(summary.DrawnOffFraction))
+                         .Add("OutComposition", shares)
+                         .Add("Stopped", stop.load())
+                         .Add("Runs", runs)
+                         .Text()
+                  << '\n';
+        return stop ? cli::kExitInterrupted : cli::kExitOk;
+    }
+    const int n = static_cast<int>(all.size());
+    auto interval = [n](const SampleSummary& s) {
+        return shelter::ConcentrationIntervalText(s.Mean, s.HalfWidth95, n);
+    };
+    std::cout << "Полученная входная концентрация: " << interval(summary.InConcentration) << '\n'
+              << "Выходная концентрация: " << interval(summary.OutConcentration) << '\n'
+              << "Доля отсосанных частиц: "
+              << numtext::FormatFixed(summary.DrawnOffFraction.Mean, 3, 4) << " ± "
+              << numtext::FormatFixed(summary.DrawnOffFraction.HalfWidth95, 3, 4) << '\n'
+              << "Доли частиц по фракциям (среднее ± 95 %):\n";
+    for (size_t j = 0; j < summary.Shares.size(); ++j)
+        std::cout << j + 1 << '\t' << numtext::FormatFixed(summary.Shares[j].Mean, 3, 4) << " ± "
+                  << numtext::FormatFixed(summary.Shares[j].HalfWidth95, 3, 4) << '\n';
+    std::cout << "Повтор\tВыходная концентрация, кг/м3\tОтсосано\tВыпущено\n";
+    for (const shelter::ReplicaResult& r : all)
+        std::cout << r.Replica << '\t' << numtext::FormatFixed(r.OutConcentration, 10, 12) << '\t'
+                  << r.DrawnOff << '\t' << r.Released << '\n';
+    return stop ? cli::kExitInterrupted : cli::kExitOk;
+}
+
+}  // namespace
+
 int RunConcentrationCommand(ShelterEngine& engine, const ConcOptions& o) {
+    if (o.replicas > 0 || !o.untilCi.empty()) return RunReplicasCommand(engine, o);
     shelter::DustTransport& dust = engine.Dust;
     std::string records;
     if (!o.records.empty()) {

@@ -19,6 +19,9 @@ struct ConcOptions {
     std::string records;    ///< CSV file of the particles' fates
     int64_t drainLimit = kDefaultDrainLimit;
     std::vector<std::string> dustSettings;  ///< NAME=VALUE of the dust parameters
+    int replicas = 0;                       ///< repeated runs with their spread (0: one run)
+    std::string untilCi;     ///< percent: replicas added until the interval is this narrow
+    int maxReplicas = 1000;  ///< the bound of --until-ci
 };
 
 /// Whether a --set names a dust parameter.

@@ -447,6 +447,15 @@ int main(int argc, char** argv) {
         "most steps after the last release (default " + std::to_string(kDefaultDrainLimit) + ")");
     cmdConc->add_option("--records", conc.records, "CSV file: one row per particle");
     cmdConc->add_flag("--json", conc.json, "print the results as one JSON object");
+    cmdConc->add_option("--replicas", conc.replicas,
+                        "repeat the run K times on the frozen flow, each drawing its own "
+                        "diameters (replica 0 is the single run), and report the mean, spread "
+                        "and 95 % interval of the results");
+    cmdConc->add_option("--until-ci", conc.untilCi,
+                        "add replicas until the 95 % interval of the output concentration is "
+                        "within P % of its mean (at least --replicas, default 10)");
+    cmdConc->add_option("--max-replicas", conc.maxReplicas,
+                        "most replicas --until-ci runs (default 1000)");
     cmdConc->add_flag("--classic", classic, kClassicHelp);
 
     cli::FieldOptions field;

@@ -28,6 +28,22 @@ std::string EscapedCountText(int64_t count) {
     return "Частиц выпало через приточные отверстия: " + std::to_string(count);
 }
 
+namespace {
+/// "повтор", "повтора" or "повторов", as the count asks.
+std::string RepeatsWord(int n) {
+    const int lastTwo = n % 100, last = n % 10;
+    if (lastTwo >= 11 && lastTwo <= 14) return "повторов";
+    if (last == 1) return "повтор";
+    if (last >= 2 && last <= 4) return "повтора";
+    return "повторов";
+}
+}  // namespace
+
+std::string ConcentrationIntervalText(Extended mean, Extended halfWidth, int replicas) {
+    return numtext::FormatFixed(mean, 10, 12) + " ± " + numtext::FormatFixed(halfWidth, 10, 12) +
+           " кг/м3 (95 %, " + std::to_string(replicas) + " " + RepeatsWord(replicas) + ")";
+}
+
 std::string InFlightAfterDrainText(int64_t count, int64_t drainSteps) {
     return "Частиц осталось в полете: " + std::to_string(count) + " (расчет окончен после " +
            std::to_string(drainSteps) + " шагов)";

@@ -27,6 +27,10 @@ namespace shelter {
 /// "Частиц выпало через приточные отверстия: 3": dust that left where air comes in.
 std::string EscapedCountText(int64_t count);
 
+/// A concentration with the half-width of its 95 % interval over `replicas` repeated runs:
+/// "0,0000103000 ± 0,0000006000 кг/м3 (95 %, 20 повторов)".
+std::string ConcentrationIntervalText(Extended mean, Extended halfWidth, int replicas);
+
 /// "Частиц осталось в полете: 2 (расчет окончен после 20000 шагов)": what a run that reached its
 /// drain bound left in the air.
 std::string InFlightAfterDrainText(int64_t count, int64_t drainSteps);

@@ -100,4 +100,36 @@ check "fallen particles are not counted as drawn off" status_is "$(grep -c ',dra
   "$counts"
 check "the run ends before its drain bound" contains "$json" '"DrainLimitReached":false'
 
+# Replicas on the frozen flow: replica 0 is the single run, the set is the same on one thread as on
+# two, the text gives the interval, and what replicas cannot do is refused.
+"$cli" conc --in field.evt --particles 4 --moments 3 --json >single.json 2>/dev/null
+"$cli" conc --in field.evt --particles 4 --moments 3 --replicas 3 --json --threads 1 \
+  >one.json 2>/dev/null; st=$?
+check "replicas exit 0" status_is $st 0
+"$cli" conc --in field.evt --particles 4 --moments 3 --replicas 3 --json --threads 2 \
+  >two.json 2>/dev/null
+check "replicas alike on one and two threads" cmp -s one.json two.json
+check "three replicas" status_is "$(jq .Replicas one.json)" 3
+single=$(grep -o '"OutConcentration":[^,]*' single.json)
+check "replica 0 is the single run" contains "$(jq -c '.Runs[0]' one.json | sed 's/"Replica":0,//')" \
+  "$(jq -c '{OutConcentration}' single.json | tr -d '{}')"
+check "replica 0's text is the single run's" contains "$(cat one.json)" "$single"
+check "the interval is the mean's" test "$(jq '.OutConcentration.HalfWidth95 > 0' one.json)" = true
+check "replicas differ" test "$(jq '[.Runs[].InConcentration] | unique | length' one.json)" -eq 3
+out=$("$cli" conc --in field.evt --particles 4 --moments 3 --replicas 3 2>/dev/null)
+check "text gives the interval" contains "$out" "кг/м3 (95 %, 3 повтора)"
+"$cli" conc --in field.evt --particles 4 --moments 3 --until-ci 1000 --json >ci.json 2>/dev/null
+check "--until-ci stops as soon as the interval is narrow enough" status_is "$(jq .Replicas ci.json)" 10
+"$cli" conc --in field.evt --particles 4 --moments 3 --until-ci 0.001 --max-replicas 12 --json \
+  >ci.json 2>err.txt
+check "--until-ci bounded by --max-replicas" status_is "$(jq .Replicas ci.json)" 12
+check "--until-ci says the target was missed" contains "$(cat err.txt)" "больше заданного"
+for args in "--replicas 3 --move" "--replicas 3 --records r.csv" "--until-ci 0" "--replicas -1" \
+            "--until-ci 5 --max-replicas 1"; do
+  # shellcheck disable=SC2086
+  "$cli" conc --in field.evt $args >/dev/null 2>err.txt; st=$?
+  check "refused: $args" status_is $st 2
+  check "refusal says why: $args" test -s err.txt
+done
+
 summary
