@@ -206,9 +206,41 @@ int CommandField(const cli::FieldOptions& o) {
                              RoomFlowRegion(*engine));
 }
 
-int CommandPulsation(const std::string& file, int point, bool csv) {
+/// Every point's statistics as one JSON object: the sampling, and per point its place, the means
+/// with their standard errors (batch means), the rms of the fluctuations and their integral time
+/// scales (null where a component does not fluctuate).
+std::string PulsationJson(const PulsationRecord& rec) {
+    std::vector<cli::JsonObject> points;
+    for (size_t k = 0; k < rec.Points.size(); ++k) {
+        const PulsationStats s = ComputePulsationStats(rec, static_cast<int>(k));
+        points.push_back(cli::JsonObject()
+                             .Add("X", rec.Points[k].X)
+                             .Add("Y", rec.Points[k].Y)
+                             .Add("MeanU", Extended(s.MeanU))
+                             .Add("MeanV", Extended(s.MeanV))
+                             .Add("ErrorU", Extended(s.ErrorU))
+                             .Add("ErrorV", Extended(s.ErrorV))
+                             .Add("RmsU", Extended(s.RmsU))
+                             .Add("RmsV", Extended(s.RmsV))
+                             .Add("TimeScaleU", Extended(s.TimeScaleU))
+                             .Add("TimeScaleV", Extended(s.TimeScaleV)));
+    }
+    return cli::JsonObject()
+        .Add("T0", Extended(rec.T0))
+        .Add("Dt", Extended(rec.Dt))
+        .Add("Samples", rec.Samples)
+        .Add("Points", points)
+        .Text();
+}
+
+int CommandPulsation(const std::string& file, int point, bool csv, bool json) {
     const PulsationRecord rec = ReadPulsationFile(file);
     RequireSamples(rec, file);
+    if (json) {
+        if (csv) throw UsageError("--csv и --json: выберите одно");
+        std::cout << PulsationJson(rec) << '\n';
+        return 0;
+    }
     if (point < 1 || point > static_cast<int>(rec.Points.size()))
         throw UsageError("--point must lie in 1 … " + std::to_string(rec.Points.size()));
     const PulsationStats stats = ComputePulsationStats(rec, point - 1);
@@ -340,11 +372,14 @@ int main(int argc, char** argv) {
 
     std::string pulseFile;
     int pulsePoint = 1;
-    bool pulseCsv = false;
+    bool pulseCsv = false, pulseJson = false;
     CLI::App* cmdPulse = tool.AddCommand("pulsation", "statistics of a pulsation file");
     cmdPulse->add_option("FILE", pulseFile)->required();
     cmdPulse->add_option("--point", pulsePoint, "point number, from 1 (default 1)");
     cmdPulse->add_flag("--csv", pulseCsv, "print t,du,dv rows instead");
+    cmdPulse->add_flag("--json", pulseJson,
+                       "every point's means with their standard errors, rms and integral time "
+                       "scales as one JSON object");
 
 #ifdef ROOMFLOW_CLI_RENDER
     RenderOptions render;
@@ -374,7 +409,7 @@ int main(int argc, char** argv) {
         if (*cmdInfo) return CommandInfo(infoIn, infoJson);
         if (*cmdField) return CommandField(field);
         if (*cmdLine) return cli::FlowLineCommand<RoomEngine>(line, [](RoomEngine&) {});
-        if (*cmdPulse) return CommandPulsation(pulseFile, pulsePoint, pulseCsv);
+        if (*cmdPulse) return CommandPulsation(pulseFile, pulsePoint, pulseCsv, pulseJson);
 #ifdef ROOMFLOW_CLI_RENDER
         if (*cmdRender) return CommandRender(render, argv[0]);
 #endif

@@ -73,6 +73,16 @@ check "pulsation lists points" contains "$out" "2: (2,5; 2)"
 check "pulsation mean label" contains "$out" "<Vx> = "
 out=$("$cli" pulsation p.pls --csv 2>/dev/null)
 check "pulsation csv rows" status_is "$(wc -l <<<"$out")" 6
+# The statistics as JSON: every point, the rms as the fluctuation rows give it.
+json=$("$cli" pulsation p.pls --json 2>/dev/null); st=$?
+check "pulsation --json exits 0" status_is $st 0
+check "pulsation --json: the samples" status_is "$(jq .Samples <<<"$json")" 5
+check "pulsation --json: every point" status_is "$(jq '.Points | length' <<<"$json")" 2
+rms=$("$cli" pulsation p.pls --point 2 --csv 2>/dev/null | awk -F, 'NR > 1 { s += $2 * $2; n++ } END { printf "%.12g", sqrt(s / n) }')
+check "pulsation --json: the rms of the rows" status_is "$(jq -r '.Points[1].RmsU | . * 1e12 | round / 1e12' <<<"$json")" \
+  "$(awk -v r="$rms" 'BEGIN { printf "%.12g", int(r * 1e12 + 0.5) / 1e12 }')"
+"$cli" pulsation p.pls --json --csv >/dev/null 2>&1; st=$?
+check "pulsation --json with --csv refused" status_is $st 2
 
 "$cli" run --set InflowWidth=2.5 >/dev/null 2>err.txt; st=$?
 check "invalid room exits 2" status_is $st 2
