@@ -9,11 +9,11 @@ class RoomflowAppTest : public QObject {
   private slots:
     // Main window
     void mainWindowInitialState();
-    void startRunUpdatesLabelsAndButtons();
+    void runUpdatesLabelsAndButtons();
     void stopThenContinueMatchesOneRun();
     void flagsRaisedBetweenStepsDoNotEndTheRun();
-    void saveDialogCancelledDuringARun();
-    void continueKeepsTheOldestVortices();
+    void fileDialogCancelledDuringARun();
+    void continueWithASmallerMaximumAsksFirst();
     void refusedRunChangesNothing_data();
     void refusedRunChangesNothing();
     void failedCommandShowsErrorAndGoesOn_data();
@@ -25,11 +25,11 @@ class RoomflowAppTest : public QObject {
     void zoomPanAndRestoreTheView();
     void pictureGrowsWithTheWindow();
     void flowLinesAndDrawingOptions();
-    void saveAndLoadThroughFileDialogs();
+    void saveAndLoadThroughTheWindow();
     void fileErrorsNameTheUsersFile();
     void loadFillsRunFields_data();
     void loadFillsRunFields();
-    void refusedLoadChangesNothing();
+    void refusedOrCancelledLoadChangesNothing();
     void informationReportInAMessageBox();
     void configurationCommandAppliesOnlyOnOk();
     void pulsationCommandsRecordAndChart();
@@ -41,13 +41,13 @@ class RoomflowAppTest : public QObject {
     void speedMapUnderThePicture();
 
     // Configuration dialog
-    void areaParamsRefusesBadInput_data();
-    void areaParamsRefusesBadInput();
+    void areaParamsChecks_data();
+    void areaParamsChecks();
     void areaParamsConfirmsBeforeAccepting();
     void areaParamsCancelRunsNoCheck();
     void areaParamsInflowSpeedFollowsValidInput();
     void areaParamsPreviewShowsRoomAndMarkers();
-    void areaParamsPreviewScalesWithMouseButtons();
+    void areaParamsPreviewZoomByClicks();
     void areaParamsPreviewKeepsLastValidPicture();
 
     // Pulsation set-up dialog

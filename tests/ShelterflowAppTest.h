@@ -14,6 +14,7 @@ class ShelterflowAppTest : public QObject {
     // Vortex runs
     void runUpdatesLabelsAndButtons();
     void stopThenContinueMatchesOneRun();
+    void flagsRaisedBetweenStepsDoNotEndTheRun();
     void fileDialogCancelledDuringARun();
     void refusedRunChangesNothing_data();
     void refusedRunChangesNothing();
@@ -38,11 +39,14 @@ class ShelterflowAppTest : public QObject {
     void saveAndLoadThroughTheWindow();
     void loadProposesTheNextRun_data();
     void loadProposesTheNextRun();
-    void refusedOrCancelledLoad();
+    void refusedOrCancelledLoadChangesNothing();
+    void aLoadedFileRemovesTheParticles();
     void configurationCommandResetsTheRun();
     void dustCommandAppliesOnlyOnOk();
 
     // Results that leave the window
-    void resultsLeaveTheWindow();
+    void savedPictureEqualsTheWindowsPicture();
+    void flowLinesSavedAsATable();
+    void fieldExportWritesTheChosenGrid();
     void speedMapUnderThePicture();
 };

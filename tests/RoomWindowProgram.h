@@ -1,0 +1,193 @@
+#pragma once
+/// The room flow's main window as the shared window cases see it (see WindowCases.h), and the
+/// comparisons of its engine that the room's own window tests use too.
+
+#include <QCheckBox>
+#include <QTest>
+
+#include "TestSupport.h"
+#include "WindowCases.h"
+#include "roomflow/app/MainWindow.h"
+#include "roomflow/engine/RoomField.h"
+
+namespace room_window {
+
+/// Both engines hold the same vortices, bit for bit, and the same time.
+inline bool SameState(const RoomEngine& a, const RoomEngine& b) {
+    return window_cases::SameVortices(a, b);
+}
+
+/// The window's engine holds what a plain run from 0 to maxTime with the initial fields leaves.
+inline bool EndedAsAnUndisturbedRun(MainWindow& window, double maxTime) {
+    RoomEngine reference;
+    reference.Run(1400, 0, 0.005, maxTime, 0);
+    return SameState(window.Engine(), reference);
+}
+
+}  // namespace room_window
+
+/// The room's window for the shared window cases.
+struct RoomProgram {
+    using Window = MainWindow;
+    using Engine = RoomEngine;
+    using View = RoomView;
+    using Real = double;
+
+    // At start.
+    static constexpr const char* kTitle = "Тарус-КИРС. Комната Тавек";
+    static constexpr int kLeastWidth = 955;
+    static constexpr int kMaxFreeDefault = 1400;
+    static constexpr const char* kTimeAtStart = "Прошло времени: 0,000 сек.";
+    static constexpr const char* kCountAtStart = "Свободных вихрей: 0";
+    static constexpr const char* kBuildFlowLine = "Button2";
+    static constexpr const char* kEraseFlowLines = "Удалить все линию тока";
+    static constexpr const char* kConfigure = "N12";
+    static QStringList Menu() {
+        return QStringList{"&Данные:", "miLoad &Загрузить", "miSave &Сохранить", "-"} +
+               window_cases::ResultCommands() +
+               QStringList{"-",
+                           "N2 &Инфомация",
+                           "-",
+                           "N5 В&ыход",
+                           "&Вид:",
+                           "tbZoomIn &Увеличить",
+                           "tbZoomOut У&меньшить",
+                           "tbRestorePosition &Исходное положение",
+                           "tbFitRoom &Вписать",
+                           "&Графики:",
+                           "N14 &Пульсации",
+                           "&Параметры:",
+                           "N12 &Конфигурация области",
+                           "N9 &Пульсации",
+                           "&Справка:",
+                           "N7 &О программе"};
+    }
+
+    // The vortex run.
+    static constexpr const char* kShortRun = "0,02";
+    static constexpr Real kFirstStepTime = 0.005;
+    /// The commands and buttons unavailable during a run, and some that stay available.
+    static QList<const char*> LockedDuringRuns() {
+        return {"miLoad", "N2", "N12", "N9", "Button2", "btnEraseFlowLines"};
+    }
+    static QList<const char*> FreeDuringRuns() { return {"miSave", "btnDraw"}; }
+    static constexpr int kLinesTracedDuringRun = 0;
+    static constexpr int kSmallerMaximum = 10;
+    static constexpr const char* kNegativeMaximumError =
+        "Максимальное количество свободных вихрей не может быть отрицательным";
+    static constexpr const char* kAbsurdMaximumError =
+        "Максимальное количество свободных вихрей 100000000 слишком велико: памяти для такого "
+        "расчета не хватит (допускается не более 1000000)";
+    static bool EndedAsAnUndisturbedRun(Window& window, Real maxTime) {
+        return room_window::EndedAsAnUndisturbedRun(window, maxTime);
+    }
+    /// A run from the initial fields to `maxTime` ends one step past it: the time after the last
+    /// step, a sum of doubles, lies just above the end time; each step sheds seven vortices.
+    static void CheckRunEnded(Window& window, const char* maxTime) {
+        struct End {
+            const char* maxTime;
+            const char* elapsed;
+            int freeVortices;
+        };
+        static const End ends[] = {{"0,01", "Прошло времени: 0,015 сек.", 21},
+                                   {"0,02", "Прошло времени: 0,025 сек.", 35},
+                                   {"0,03", "Прошло времени: 0,030 сек.", 42},
+                                   {"0,05", "Прошло времени: 0,055 сек.", 77}};
+        for (const End& end : ends)
+            if (QString(end.maxTime) == maxTime) {
+                QCOMPARE(window_cases::Text(window, "lbTime"), QString(end.elapsed));
+                QCOMPARE(window.Engine().FreeVortexCount, end.freeVortices);
+                return;
+            }
+        QFAIL(maxTime);
+    }
+    static void CheckStoppedAtSecondStep(Real time) { QCOMPARE(time, 0.01); }
+    static void CheckFirstStep(const RoomEngine& engine) { QCOMPARE(engine.FreeVortexCount, 7); }
+
+    // Files.
+    static bool SameState(const Engine& a, const Engine& b) { return room_window::SameState(a, b); }
+    static QStringList SaveFilters() { return {"Расширенные файлы с вихрями (*.evt)|*.evt"}; }
+    static constexpr int kSaveSelectedFilter = 0;
+    static constexpr const char* kStartFolder = "";
+    static qint64 VortexFileSize(const Engine& engine) {
+        return 206 + 88 * engine.FixedVortexCount + 32 * engine.FreeVortexCount;
+    }
+    /// The end time, maximum and step proposed after loading the short run (0,025 s).
+    static QStringList ProposalAfterShortRun() { return {"1", "200", "0,005"}; }
+
+    // Results that leave the window.
+    static constexpr const char* kExportRun = "0,05";
+    static constexpr const char* kLaterExportRun = "0,1";
+    static QList<std::pair<const char*, const char*>> FlowLineStarts() {
+        return {{"0,1", "0,005"}, {"0,1", "1,5"}};
+    }
+    /// The free vortices are single red pixels.
+    static constexpr const char* kFreeVortexInSvg = "fill=\"#ff0000\"";
+    static constexpr std::pair<int, int> kExportCounts{7, 5};
+    static VelocityGridField SampleField(const Engine& engine, int nx, int ny) {
+        return SampleVelocityGrid(RoomGridByCounts(engine, nx, ny), RoomFlowProbe(engine), 1);
+    }
+    /// 1 m over the 5 x 3 m room gives 6 x 4 nodes.
+    static constexpr double kExportSpacing = 1;
+    static constexpr int kNodesAtExportSpacing = 6 * 4;
+    static constexpr const char* kSpeedMapToggle = "cbDrawSpeedMap";
+    static bool SpeedMapShown(const Window& window) {
+        return Child<QCheckBox>(window, kSpeedMapToggle)->isChecked();
+    }
+    /// The middle of the room, and the floor left of the ledge.
+    static constexpr TRealPoint kPointInTheAir{2.5, 1.5};
+    static constexpr TRealPoint kPointOnAWall{0.5, 0};
+    /// The scene as the window's options draw it, over the speed layer of its view or not.
+    static QImage ScenePicture(Window& window, bool speedMap) {
+        const QtCanvas& shown = window.Picture();
+        QtCanvas expected(shown.Width(), shown.Height());
+        RoomScene scene(window.Engine());
+        scene.VortexSize = window.Scene().VortexSize;
+        const RoomView view = window.View();
+        const SpeedMapLayer layer =
+            SampleRoomSpeedMap(window.Engine(), view, shown.Width(), shown.Height());
+        if (speedMap) scene.Underlay = [&](Canvas& c) { layer.Draw(c); };
+        scene.DrawArea(expected, view, Child<QCheckBox>(window, "cbDrawAxes")->isChecked(),
+                       Child<QCheckBox>(window, "cbDrawFreeVortexes")->isChecked(),
+                       Child<QCheckBox>(window, "cbDrawFixedVortexes")->isChecked());
+        return expected.Image();
+    }
+
+    /// A full redraw with the present options.
+    static void Redraw(Window& window) { window_cases::Button(window, "btnDraw")->click(); }
+
+    // The picture's view: the zoom scales about the origin.
+    static constexpr double kStartScale = 120;
+    static constexpr int kStartOriginX = 40;
+    static constexpr int kStartOriginAboveBottom = 20;
+    static QList<const char*> ZoomInCommands() { return {"tbZoomIn"}; }
+    static QList<const char*> ZoomOutCommands() { return {"tbZoomOut"}; }
+    static QList<const char*> RestoreCommands() { return {"tbRestorePosition"}; }
+    static View ZoomedIn(View v, QSize) {
+        return {static_cast<double>(v.Scale * 1.1L), v.OriginX, v.OriginY};
+    }
+    static View ZoomedOut(View v, QSize) {
+        return {static_cast<double>(v.Scale / 1.1L), v.OriginX, v.OriginY};
+    }
+    /// The right wall (5 m) at row 300 where the view puts it, and the floor at the origin.
+    static void CheckPicture(Window& window, window_cases::ViewMoment moment) {
+        using window_cases::ViewMoment;
+        const QtCanvas& picture = window.Picture();
+        const int oy = picture.Height() - kStartOriginAboveBottom;
+        switch (moment) {
+            case ViewMoment::ZoomedIn:
+                QCOMPARE(picture.PixelAt(640, 300), kWhite);  // the wall moved to column 700
+                QCOMPARE(picture.PixelAt(100, oy), kBlack);   // the origin stays
+                break;
+            case ViewMoment::ZoomedOut:
+                QCOMPARE(picture.PixelAt(640, 300), kWhite);  // the wall moved to column 585
+                QCOMPARE(picture.PixelAt(100, oy), kBlack);
+                break;
+            case ViewMoment::Panned:
+                QCOMPARE(picture.PixelAt(675, 300), kBlack);  // the right wall moved along
+                break;
+            default:
+                QCOMPARE(picture.PixelAt(640, 300), kBlack);
+        }
+    }
+};
