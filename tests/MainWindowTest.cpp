@@ -86,34 +86,6 @@ void RoomflowAppTest::mainWindowInitialState() {
     QVERIFY(dialogs.ShownBoxes().isEmpty());
 }
 
-void RoomflowAppTest::runUpdatesLabelsAndButtons() {
-    window_cases::RunUpdatesLabelsAndButtons<RoomProgram>();
-}
-
-void RoomflowAppTest::stopThenContinueMatchesOneRun() {
-    window_cases::StopThenContinueMatchesOneRun<RoomProgram>();
-}
-
-void RoomflowAppTest::flagsRaisedBetweenStepsDoNotEndTheRun() {
-    window_cases::FlagsRaisedBetweenStepsDoNotEndTheRun<RoomProgram>();
-}
-
-void RoomflowAppTest::fileDialogCancelledDuringARun() {
-    window_cases::FileDialogCancelledDuringARun<RoomProgram>();
-}
-
-void RoomflowAppTest::continueWithASmallerMaximumAsksFirst() {
-    window_cases::ContinueWithASmallerMaximumAsksFirst<RoomProgram>();
-}
-
-void RoomflowAppTest::refusedRunChangesNothing_data() {
-    window_cases::AddRefusedRunRows<RoomProgram>();
-}
-
-void RoomflowAppTest::refusedRunChangesNothing() {
-    window_cases::RefusedRunChangesNothing<RoomProgram>();
-}
-
 void RoomflowAppTest::failedCommandShowsErrorAndGoesOn_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("field");
@@ -207,23 +179,6 @@ void RoomflowAppTest::noSecondRunInsideARun() {
     QVERIFY(!window.RunInProgress());
 }
 
-void RoomflowAppTest::startWhileAStoppedRunFinishes_data() {
-    AddFinishingClickRows();
-}
-
-void RoomflowAppTest::startWhileAStoppedRunFinishes() {
-    QFETCH(int, delivery);
-    window_cases::StartWhileAStoppedRunFinishes<RoomProgram>(FinishingClick(delivery));
-}
-
-void RoomflowAppTest::closingDuringARunClosesAfterItsStep() {
-    window_cases::ClosingDuringARunClosesAfterItsStep<RoomProgram>();
-}
-
-void RoomflowAppTest::zoomPanAndRestoreTheView() {
-    window_cases::ZoomPanAndRestoreTheView<RoomProgram>();
-}
-
 void RoomflowAppTest::pictureGrowsWithTheWindow() {
     ScriptedUserDialogs dialogs;
     MainWindow window(dialogs);
@@ -301,10 +256,6 @@ void RoomflowAppTest::flowLinesAndDrawingOptions() {
     QCOMPARE(window.Scene().VortexSize, 3);
     size->StepDown();
     QCOMPARE(window.Scene().VortexSize, 2);
-}
-
-void RoomflowAppTest::saveAndLoadThroughTheWindow() {
-    window_cases::SaveAndLoadThroughTheWindow<RoomProgram>();
 }
 
 void RoomflowAppTest::fileErrorsNameTheUsersFile() {
@@ -413,12 +364,6 @@ void RoomflowAppTest::loadFillsRunFields() {
     QCOMPARE(Text(window, "lbTime"), timeLabel);
     QCOMPARE(window.Engine().FreeVortexCount, freeCount);
     QCOMPARE(window.Engine().ProposeRun().MaxFree, maxFree.toInt());
-}
-
-void RoomflowAppTest::refusedOrCancelledLoadChangesNothing() {
-    // The room's window holds nothing beside the run that a load could replace.
-    auto nothing = [](MainWindow&) {};
-    window_cases::RefusedOrCancelledLoadChangesNothing<RoomProgram>(nothing, nothing);
 }
 
 void RoomflowAppTest::informationReportInAMessageBox() {

@@ -112,6 +112,11 @@ struct RoomProgram {
     static qint64 VortexFileSize(const Engine& engine) {
         return 206 + 88 * engine.FixedVortexCount + 32 * engine.FreeVortexCount;
     }
+    /// What the window holds beside the run: a flow line traced after it.
+    static void AddOwnState(Window& window) {
+        window_cases::Button(window, kBuildFlowLine)->click();
+    }
+    static void CheckOwnStateKept(Window& window) { QCOMPARE(window.Engine().FlowLineCount, 1); }
     /// The end time, maximum and step proposed after loading the short run (0,025 s).
     static QStringList ProposalAfterShortRun() { return {"1", "200", "0,005"}; }
 

@@ -213,49 +213,6 @@ void ShelterflowAppTest::pictureIsTheSceneOnACanvasOfItsSize() {
     QVERIFY(dialogs.ShownBoxes().isEmpty());
 }
 
-// --- Vortex runs --------------------------------------------------------------------------------
-
-void ShelterflowAppTest::runUpdatesLabelsAndButtons() {
-    window_cases::RunUpdatesLabelsAndButtons<ShelterProgram>();
-}
-
-void ShelterflowAppTest::stopThenContinueMatchesOneRun() {
-    window_cases::StopThenContinueMatchesOneRun<ShelterProgram>();
-}
-
-void ShelterflowAppTest::flagsRaisedBetweenStepsDoNotEndTheRun() {
-    window_cases::FlagsRaisedBetweenStepsDoNotEndTheRun<ShelterProgram>();
-}
-
-void ShelterflowAppTest::fileDialogCancelledDuringARun() {
-    window_cases::FileDialogCancelledDuringARun<ShelterProgram>();
-}
-
-void ShelterflowAppTest::refusedRunChangesNothing_data() {
-    window_cases::AddRefusedRunRows<ShelterProgram>();
-}
-
-void ShelterflowAppTest::refusedRunChangesNothing() {
-    window_cases::RefusedRunChangesNothing<ShelterProgram>();
-}
-
-void ShelterflowAppTest::continueWithASmallerMaximumAsksFirst() {
-    window_cases::ContinueWithASmallerMaximumAsksFirst<ShelterProgram>();
-}
-
-void ShelterflowAppTest::closingDuringARunClosesAfterItsStep() {
-    window_cases::ClosingDuringARunClosesAfterItsStep<ShelterProgram>();
-}
-
-void ShelterflowAppTest::startWhileAStoppedRunFinishes_data() {
-    AddFinishingClickRows();
-}
-
-void ShelterflowAppTest::startWhileAStoppedRunFinishes() {
-    QFETCH(int, delivery);
-    window_cases::StartWhileAStoppedRunFinishes<ShelterProgram>(FinishingClick(delivery));
-}
-
 // --- Modes and the concentration run ------------------------------------------------------------
 
 void ShelterflowAppTest::pageSwitchRefusedDuringRuns() {
@@ -506,11 +463,10 @@ void ShelterflowAppTest::concentrationOnAnUncomputedFlowAsksFirst() {
 
 // --- Picture ------------------------------------------------------------------------------------
 
-void ShelterflowAppTest::zoomPanAndRestoreTheView() {
+void ShelterflowAppTest::originZoomsAboutTheCentre() {
     // A picture 519 pixels wide with the origin at 30: one zoom in puts it at -16.
     QCOMPARE(OriginZoomedIn(30, 519, 1.2L), -16);
     QCOMPARE(OriginZoomedOut(-16, 519, 1.2L), 30);
-    window_cases::ZoomPanAndRestoreTheView<ShelterProgram>();
 }
 
 void ShelterflowAppTest::flowLinesAndDrawingToggles() {
@@ -554,10 +510,6 @@ void ShelterflowAppTest::flowLinesAndDrawingToggles() {
 
 // --- Files and dialogs --------------------------------------------------------------------------
 
-void ShelterflowAppTest::saveAndLoadThroughTheWindow() {
-    window_cases::SaveAndLoadThroughTheWindow<ShelterProgram>();
-}
-
 void ShelterflowAppTest::loadProposesTheNextRun_data() {
     QTest::addColumn<double>("curTime");
     QTest::addColumn<double>("dt");
@@ -600,15 +552,6 @@ void ShelterflowAppTest::loadProposesTheNextRun() {
     QCOMPARE(Text(window, "edDt"), dtText);
     QCOMPARE(Text(window, "lbTime"), ElapsedLabel(curTime));
     QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: 0"));
-}
-
-void ShelterflowAppTest::refusedOrCancelledLoadChangesNothing() {
-    // The particles of a concentration run stay with the flow that a load did not replace.
-    window_cases::RefusedOrCancelledLoadChangesNothing<ShelterProgram>(
-        [](Window& window) {
-            QVERIFY(window.Engine().Dust.AddParticle({{0.5L, 0.5L}, 5e-5L, {0, 0}}, 1));
-        },
-        [](Window& window) { QCOMPARE(window.Engine().Dust.ParticleCount, 1); });
 }
 
 void ShelterflowAppTest::aLoadedFileRemovesTheParticles() {

@@ -120,6 +120,13 @@ struct ShelterProgram {
     static qint64 VortexFileSize(const Engine& engine) {
         return 728 + 40 * (engine.FixedVortexCount + engine.FreeVortexCount);
     }
+    /// What the window holds beside the run: a particle of a concentration run.
+    static void AddOwnState(Window& window) {
+        QVERIFY(window.Engine().Dust.AddParticle({{0.5L, 0.5L}, 5e-5L, {0, 0}}, 1));
+    }
+    static void CheckOwnStateKept(Window& window) {
+        QCOMPARE(window.Engine().Dust.ParticleCount, 1);
+    }
     /// The end time, maximum and step proposed after loading the short run (0,025 s).
     static QStringList ProposalAfterShortRun() { return {"1", "400", "0,005"}; }
 

@@ -1,9 +1,10 @@
 #pragma once
 /// The cases that both programs' main windows share, written once and run for each program: a
-/// program's test file describes its window in a small traits struct (RoomWindowProgram.h,
-/// ShelterWindowProgram.h) and runs each case from its own slot, with that slot's data. (The two
-/// programs' windows cannot share one executable: their engines define record types of the same
-/// names.)
+/// program describes its window in a small traits struct (RoomWindowProgram.h,
+/// ShelterWindowProgram.h), and WindowCasesTest runs every case for the program of its test
+/// executable; the program's own tests call the shared checks (CheckStartUp, …) where they need
+/// them. (The two programs' windows cannot share one executable: their engines define record
+/// types of the same names.)
 ///
 /// A program's traits give:
 ///   using Window, Engine, View, Real;      the main window, its engine, picture view and time
@@ -24,7 +25,8 @@
 ///   CheckPicture(Window&, ViewMoment), Redraw(Window&)
 ///                                          the picture's view and what it shows
 ///   SameState(const Engine&, const Engine&), SaveFilters(), kSaveSelectedFilter, kStartFolder,
-///   VortexFileSize(const Engine&), ProposalAfterShortRun()
+///   VortexFileSize(const Engine&), ProposalAfterShortRun(), AddOwnState(Window&),
+///   CheckOwnStateKept(Window&)
 ///                                          the vortex files
 ///   kExportRun, kLaterExportRun, FlowLineStarts(), kExportCounts, SampleField(Engine, nx, ny),
 ///   kExportSpacing, kNodesAtExportSpacing, kSpeedMapToggle, SpeedMapShown(Window),

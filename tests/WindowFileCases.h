@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <functional>
 
 #include "TestSupport.h"
 #include "WindowControls.h"
@@ -115,13 +114,11 @@ void SaveAndLoadThroughTheWindow() {
 }
 
 /// A damaged file is refused with the engine's message naming it, and a cancelled dialog loads
-/// nothing: the run's state, labels and fields stay, and so does what `keepsItsOwnState` checks
-/// of the program's own state (set up by `addOwnState` after the run). A refused load leaves
-/// Continue as it was; a cancelled one makes it available all the same.
+/// nothing: the run's state, labels and fields stay, and so does the program's own state beside
+/// the run. A refused load leaves Continue as it was; a cancelled one makes it available all the
+/// same.
 template <class Program>
-void RefusedOrCancelledLoadChangesNothing(
-    const std::function<void(typename Program::Window&)>& addOwnState,
-    const std::function<void(typename Program::Window&)>& keepsItsOwnState) {
+void RefusedOrCancelledLoadChangesNothing() {
     using Kind = ScriptedUserDialogs::Kind;
     QTemporaryDir dir;
     const QString damaged = dir.filePath("damaged.evt");
@@ -136,7 +133,7 @@ void RefusedOrCancelledLoadChangesNothing(
     const int freeCount = engine.FreeVortexCount;
     const auto time = engine.CurTime;
     const QString timeLabel = Text(window, "lbTime");
-    addOwnState(window);
+    Program::AddOwnState(window);
     auto nothingChanged = [&] {
         QCOMPARE(engine.FreeVortexCount, freeCount);
         QVERIFY(SameBits(engine.CurTime, time));
@@ -146,7 +143,7 @@ void RefusedOrCancelledLoadChangesNothing(
         QCOMPARE(Text(window, "lbTime"), timeLabel);
         QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: %1").arg(freeCount));
         QCOMPARE(Text(window, "edMaxTime"), QString("0,01"));
-        keepsItsOwnState(window);
+        Program::CheckOwnStateKept(window);
     };
 
     Button(window, "btnContinue")->setEnabled(false);
