@@ -117,6 +117,50 @@ struct RoomProgram {
         window_cases::Button(window, kBuildFlowLine)->click();
     }
     static void CheckOwnStateKept(Window& window) { QCOMPARE(window.Engine().FlowLineCount, 1); }
+    /// Rows of LoadProposesTheNextRun: the saved time and step, the proposed end time, maximum
+    /// and step, the time label and the saved free vortices.
+    static void AddLoadProposalRows() {
+        // 200 steps of 0,005 from 0 end just above 1.
+        QTest::newRow("after a full run") << 1.0000000000000007 << 0.005 << "2"
+                                          << "400"
+                                          << "0,005"
+                                          << "Прошло времени: 1,000 сек." << 0;
+        // The rule gives 400, but a Continue with that would drop 1000 of the loaded vortices.
+        QTest::newRow("more free vortices than the rule gives")
+            << 1.0000000000000007 << 0.005 << "2"
+            << "1400"
+            << "0,005"
+            << "Прошло времени: 1,000 сек." << 1400;
+        QTest::newRow("fewer free vortices than the rule gives")
+            << 1.0000000000000007 << 0.005 << "2"
+            << "400"
+            << "0,005"
+            << "Прошло времени: 1,000 сек." << 399;
+        // Ten million steps would be refused by the run: the proposal stays within the bound.
+        QTest::newRow("more steps than a run may hold") << 0.5 << 1e-7 << "1"
+                                                        << "1000000"
+                                                        << "1E-7"
+                                                        << "Прошло времени: 0,500 сек." << 0;
+        QTest::newRow("fine step") << 0.5 << 0.0025 << "1"
+                                   << "400"
+                                   << "0,0025"
+                                   << "Прошло времени: 0,500 сек." << 0;
+        QTest::newRow("step with many digits") << 2.25 << 0.003 << "3"
+                                               << "1000"
+                                               << "0,003"
+                                               << "Прошло времени: 2,250 сек." << 0;
+        QTest::newRow("half a step rounds down to even") << 4.5 << 2.0 << "5"
+                                                         << "2"
+                                                         << "2"
+                                                         << "Прошло времени: 4,500 сек." << 0;
+        QTest::newRow("half a step rounds up to even") << 6.5 << 2.0 << "7"
+                                                       << "4"
+                                                       << "2"
+                                                       << "Прошло времени: 6,500 сек." << 0;
+    }
+    /// The saved free vortices lie on a grid inside the room.
+    static TRealPoint SavedVortexAt(int k) { return {1 + 0.05L * (k % 40), 1 + 0.05L * (k / 40)}; }
+    static int ProposedMaximum(const Engine& engine) { return engine.ProposeRun().MaxFree; }
     /// The end time, maximum and step proposed after loading the short run (0,025 s).
     static QStringList ProposalAfterShortRun() { return {"1", "200", "0,005"}; }
 

@@ -16,8 +16,6 @@ class RoomflowAppTest : public WindowCasesTest {
     void pictureGrowsWithTheWindow();
     void flowLinesAndDrawingOptions();
     void fileErrorsNameTheUsersFile();
-    void loadFillsRunFields_data();
-    void loadFillsRunFields();
     void informationReportInAMessageBox();
     void configurationCommandAppliesOnlyOnOk();
     void pulsationCommandsRecordAndChart();

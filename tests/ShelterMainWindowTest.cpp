@@ -510,50 +510,6 @@ void ShelterflowAppTest::flowLinesAndDrawingToggles() {
 
 // --- Files and dialogs --------------------------------------------------------------------------
 
-void ShelterflowAppTest::loadProposesTheNextRun_data() {
-    QTest::addColumn<double>("curTime");
-    QTest::addColumn<double>("dt");
-    QTest::addColumn<QString>("maxTime");
-    QTest::addColumn<QString>("maxFree");
-    QTest::addColumn<QString>("dtText");
-    QTest::newRow("one second") << 1.0 << 0.005 << "2"
-                                << "800"
-                                << "0,005";
-    QTest::newRow("half a second") << 0.5 << 0.005 << "1"
-                                   << "400"
-                                   << "0,005";
-    QTest::newRow("finer step") << 0.5 << 0.0025 << "1"
-                                << "800"
-                                << "0,0025";
-}
-
-void ShelterflowAppTest::loadProposesTheNextRun() {
-    QFETCH(double, curTime);
-    QFETCH(double, dt);
-    QFETCH(QString, maxTime);
-    QFETCH(QString, maxFree);
-    QFETCH(QString, dtText);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("state.evt");
-    {
-        ShelterEngine saved;
-        saved.BuildArea();
-        saved.CurTime = curTime;
-        saved.Dt = dt;
-        saved.SaveVortexFile(path.toStdString());
-    }
-    ScriptedUserDialogs dialogs;
-    Window window(dialogs);
-    dialogs.QueueFileName(path);
-    Action(window, "miLoad")->trigger();
-    QVERIFY(dialogs.Texts(Kind::Error).isEmpty());
-    QCOMPARE(Text(window, "edMaxTime"), maxTime);
-    QCOMPARE(Text(window, "edMaxFreeVortex"), maxFree);
-    QCOMPARE(Text(window, "edDt"), dtText);
-    QCOMPARE(Text(window, "lbTime"), ElapsedLabel(curTime));
-    QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: 0"));
-}
-
 void ShelterflowAppTest::aLoadedFileRemovesTheParticles() {
     QTemporaryDir dir;
     ScriptedUserDialogs dialogs;

@@ -127,6 +127,35 @@ struct ShelterProgram {
     static void CheckOwnStateKept(Window& window) {
         QCOMPARE(window.Engine().Dust.ParticleCount, 1);
     }
+    /// Rows of LoadProposesTheNextRun: the saved time and step, the proposed end time, maximum
+    /// and step, the time label and the saved free vortices.
+    static void AddLoadProposalRows() {
+        QTest::newRow("one second") << 1.0 << 0.005 << "2"
+                                    << "800"
+                                    << "0,005"
+                                    << "Прошло времени: 1,000 сек." << 0;
+        QTest::newRow("half a second") << 0.5 << 0.005 << "1"
+                                       << "400"
+                                       << "0,005"
+                                       << "Прошло времени: 0,500 сек." << 0;
+        QTest::newRow("finer step") << 0.5 << 0.0025 << "1"
+                                    << "800"
+                                    << "0,0025"
+                                    << "Прошло времени: 0,500 сек." << 0;
+        // The rule gives 400, but a Continue with that would drop 200 of the loaded vortices.
+        QTest::newRow("more free vortices than the rule gives")
+            << 0.5 << 0.005 << "1"
+            << "600"
+            << "0,005"
+            << "Прошло времени: 0,500 сек." << 600;
+    }
+    /// The saved free vortices lie on a grid inside the shelter.
+    static TRealPoint SavedVortexAt(int k) {
+        return {0.1L + 0.02L * (k % 40), 0.1L + 0.01L * (k / 40)};
+    }
+    static int ProposedMaximum(const Engine& engine) {
+        return static_cast<int>(engine.ProposalsAfterLoad().MaxFreeVortex);
+    }
     /// The end time, maximum and step proposed after loading the short run (0,025 s).
     static QStringList ProposalAfterShortRun() { return {"1", "400", "0,005"}; }
 

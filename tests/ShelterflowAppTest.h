@@ -25,8 +25,6 @@ class ShelterflowAppTest : public WindowCasesTest {
     void flowLinesAndDrawingToggles();
 
     // Files and dialogs
-    void loadProposesTheNextRun_data();
-    void loadProposesTheNextRun();
     void aLoadedFileRemovesTheParticles();
     void configurationCommandResetsTheRun();
     void dustCommandAppliesOnlyOnOk();

@@ -26,7 +26,8 @@
 ///                                          the picture's view and what it shows
 ///   SameState(const Engine&, const Engine&), SaveFilters(), kSaveSelectedFilter, kStartFolder,
 ///   VortexFileSize(const Engine&), ProposalAfterShortRun(), AddOwnState(Window&),
-///   CheckOwnStateKept(Window&)
+///   CheckOwnStateKept(Window&), AddLoadProposalRows(), SavedVortexAt(k),
+///   ProposedMaximum(const Engine&)
 ///                                          the vortex files
 ///   kExportRun, kLaterExportRun, FlowLineStarts(), kExportCounts, SampleField(Engine, nx, ny),
 ///   kExportSpacing, kNodesAtExportSpacing, kSpeedMapToggle, SpeedMapShown(Window),

@@ -60,6 +60,15 @@ void WindowCasesTest::refusedOrCancelledLoadChangesNothing() {
     RefusedOrCancelledLoadChangesNothing<Program>();
 }
 
+void WindowCasesTest::loadProposesTheNextRun_data() {
+    AddLoadProposalColumns();
+    Program::AddLoadProposalRows();
+}
+
+void WindowCasesTest::loadProposesTheNextRun() {
+    LoadProposesTheNextRun<Program>();
+}
+
 void WindowCasesTest::savedPictureEqualsTheWindowsPicture() {
     SavedPictureEqualsTheWindowsPicture<Program>();
 }

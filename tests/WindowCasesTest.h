@@ -27,6 +27,8 @@ class WindowCasesTest : public QObject {
     // Files
     void saveAndLoadThroughTheWindow();
     void refusedOrCancelledLoadChangesNothing();
+    void loadProposesTheNextRun_data();
+    void loadProposesTheNextRun();
 
     // Results that leave the window
     void savedPictureEqualsTheWindowsPicture();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "TestSupport.h"
 #include "WindowControls.h"
@@ -159,6 +160,58 @@ void RefusedOrCancelledLoadChangesNothing() {
     QCOMPARE(dialogs.Texts(Kind::Error).size(), 1);
     nothingChanged();
     QCOMPARE(RunButtons(window), QString("SC-"));
+}
+
+/// The columns of LoadProposesTheNextRun's data; a program's traits add the rows.
+inline void AddLoadProposalColumns() {
+    QTest::addColumn<double>("curTime");
+    QTest::addColumn<double>("dt");
+    QTest::addColumn<QString>("maxTime");
+    QTest::addColumn<QString>("maxFree");
+    QTest::addColumn<QString>("dtText");
+    QTest::addColumn<QString>("timeLabel");
+    QTest::addColumn<int>("freeCount");
+}
+
+/// A loaded file fills the run's fields with the next run the program proposes: the end time
+/// after the time reached, a maximum of free vortices from the steps to it (never below the
+/// vortices loaded) and the file's step; the labels show the loaded state.
+template <class Program>
+void LoadProposesTheNextRun() {
+    using Kind = ScriptedUserDialogs::Kind;
+    QFETCH(double, curTime);
+    QFETCH(double, dt);
+    QFETCH(QString, maxTime);
+    QFETCH(QString, maxFree);
+    QFETCH(QString, dtText);
+    QFETCH(QString, timeLabel);
+    QFETCH(int, freeCount);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("state.evt");
+    {
+        typename Program::Engine saved;
+        saved.BuildArea();
+        saved.CurTime = curTime;
+        saved.Dt = dt;
+        saved.MaxFreeVortex = std::max(freeCount, 100);
+        saved.Vortexes.resize(saved.FixedVortexCount + saved.MaxFreeVortex);
+        for (int k = 0; k < freeCount; ++k)
+            saved.Vortexes[saved.FixedVortexCount + k] = {Program::SavedVortexAt(k), 0.001};
+        saved.FreeVortexCount = freeCount;
+        saved.SaveVortexFile(path.toStdString());
+    }
+    ScriptedUserDialogs dialogs;
+    typename Program::Window window(dialogs);
+    dialogs.QueueFileName(path);
+    Action(window, "miLoad")->trigger();
+    QVERIFY(dialogs.Texts(Kind::Error).isEmpty());
+    QCOMPARE(Text(window, "edMaxTime"), maxTime);
+    QCOMPARE(Text(window, "edMaxFreeVortex"), maxFree);
+    QCOMPARE(Text(window, "edDt"), dtText);
+    QCOMPARE(Text(window, "lbTime"), timeLabel);
+    QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: %1").arg(freeCount));
+    QCOMPARE(window.Engine().FreeVortexCount, freeCount);
+    QCOMPARE(Program::ProposedMaximum(window.Engine()), maxFree.toInt());
 }
 
 }  // namespace window_cases
