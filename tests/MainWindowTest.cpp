@@ -298,67 +298,6 @@ void RoomflowAppTest::informationReportInAMessageBox() {
     QCOMPARE(lines[12], QString("Сумма циркуляций всех вихрей = 0,000000"));
 }
 
-void RoomflowAppTest::configurationCommandAppliesOnlyOnOk() {
-    ScriptedUserDialogs dialogs;
-    MainWindow window(dialogs);
-    window.show();
-    SetText(window, "edMaxTime", "0,01");
-    Button(window, "btnStart")->click();
-    RoomEngine& engine = window.Engine();
-    QCOMPARE(engine.FreeVortexCount, 21);
-    QAction* configure = Action(window, "N12");
-
-    // Cancel: nothing changes, and the next opening shows the engine's values again.
-    QVERIFY(AnswerModal([&] { configure->trigger(); },
-                        [&](QWidget* modal) {
-                            auto* dialog = qobject_cast<AreaParamsDialog*>(modal);
-                            QVERIFY(dialog);
-                            QCOMPARE(dialog->windowTitle(), QString("Конфигурация области"));
-                            TypeInto(dialog->Field("RoomWidth"), "7");
-                            Child<QPushButton>(*dialog, "BitBtn2")->click();
-                        }));
-    QCOMPARE(engine.RoomWidth, 5.0);
-    QCOMPARE(engine.FreeVortexCount, 21);
-    QCOMPARE(RunButtons(window), QString("SC-"));
-    double shownWidth = 0;
-    QVERIFY(AnswerModal(
-        [&] { configure->trigger(); },
-        [&](QWidget* modal) {
-            auto* dialog = qobject_cast<AreaParamsDialog*>(modal);
-            shownWidth = dialog->Field("RoomWidth")->Value();
-            // An invalid room and No to the question keep the dialog open.
-            TypeInto(dialog->Field("InflowWidth"), "2,5");
-            Child<QPushButton>(*dialog, "BitBtn1")->click();
-            TypeInto(dialog->Field("InflowWidth"), "1");
-            TypeInto(dialog->Field("RoomWidth"), "6");
-            Child<QListWidget>(*dialog, "cbBreaks")->item(2)->setCheckState(Qt::Unchecked);
-            dialogs.QueueConfirm(false);
-            Child<QPushButton>(*dialog, "BitBtn1")->click();
-            QVERIFY(dialog->isVisible());
-            dialogs.QueueConfirm(true);
-            Child<QPushButton>(*dialog, "BitBtn1")->click();
-        }));
-    QCOMPARE(shownWidth, 5.0);
-    QCOMPARE(dialogs.Texts(Kind::Message), QStringList{"Параметры заданы некорректно"});
-    QCOMPARE(dialogs.Texts(Kind::Confirm).size(), 2);
-    QCOMPARE(engine.RoomWidth, 6.0);
-    QCOMPARE(engine.InflowWidth, 1.0);
-    QCOMPARE(engine.InflowSpeed, RoomParameters::From(engine).InflowSpeed());
-    QCOMPARE(engine.InflowSpeed, 0.003);
-    QVERIFY(!engine.BreakPoints[2].Enabled);
-    QVERIFY(engine.BreakPoints[1].Enabled && engine.BreakPoints[3].Enabled);
-    QCOMPARE(engine.FreeVortexCount, 0);
-    QCOMPARE(engine.CurTime, 0.0);
-    QCOMPARE(Text(window, "lbTime"), QString("Прошло времени: "));
-    QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: "));
-    QCOMPARE(RunButtons(window), QString("S--"));
-    QVERIFY(engine.FixedVortexCount != 350);
-    QCOMPARE(Text(window, "StatusPanel"),
-             QString("Количество присоединенных вихрей: %1").arg(engine.FixedVortexCount));
-    QCOMPARE(window.Picture().PixelAt(640, 300), kWhite);  // the right wall moved to 6 m
-    QCOMPARE(CountPixels(window.Picture(), kRed), 0);
-}
-
 void RoomflowAppTest::pulsationCommandsRecordAndChart() {
     QTemporaryDir dir;
     const QString pulsations = dir.filePath("p.pls");

@@ -3,10 +3,13 @@
 /// comparisons of its engine that the room's own window tests use too.
 
 #include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include "TestSupport.h"
 #include "WindowCases.h"
+#include "roomflow/app/AreaParamsDialog.h"
 #include "roomflow/app/MainWindow.h"
 #include "roomflow/engine/RoomField.h"
 
@@ -103,6 +106,46 @@ struct RoomProgram {
     }
     static void CheckStoppedAtSecondStep(Real time) { QCOMPARE(time, 0.01); }
     static void CheckFirstStep(const RoomEngine& engine) { QCOMPARE(engine.FreeVortexCount, 7); }
+
+    // The configuration command.
+    using ConfigurationDialog = AreaParamsDialog;
+    static void TypeAChange(ConfigurationDialog& dialog) {
+        TypeInto(dialog.Field("RoomWidth"), "7");
+    }
+    static bool KeepsTheFirstConfiguration(const Engine& engine) { return engine.RoomWidth == 5.0; }
+    static double ShownValue(const ConfigurationDialog& dialog) {
+        return dialog.Field("RoomWidth")->Value();
+    }
+    static constexpr double kFirstShownValue = 5;
+    /// An invalid room and No to the question keep the dialog open; then a room 6 m wide with a
+    /// 1 m inflow and one separation point off.
+    static void ChangeConfiguration(ConfigurationDialog& dialog, ScriptedUserDialogs& dialogs) {
+        TypeInto(dialog.Field("InflowWidth"), "2,5");
+        Child<QPushButton>(dialog, "BitBtn1")->click();
+        TypeInto(dialog.Field("InflowWidth"), "1");
+        TypeInto(dialog.Field("RoomWidth"), "6");
+        Child<QListWidget>(dialog, "cbBreaks")->item(2)->setCheckState(Qt::Unchecked);
+        dialogs.QueueConfirm(false);
+        Child<QPushButton>(dialog, "BitBtn1")->click();
+        QVERIFY(dialog.isVisible());
+        dialogs.QueueConfirm(true);
+        Child<QPushButton>(dialog, "BitBtn1")->click();
+    }
+    static void CheckNewConfiguration(Window& window, const ScriptedUserDialogs& dialogs,
+                                      int attachedBefore) {
+        using Kind = ScriptedUserDialogs::Kind;
+        const RoomEngine& engine = window.Engine();
+        QCOMPARE(attachedBefore, 350);
+        QCOMPARE(dialogs.Texts(Kind::Message), QStringList{"Параметры заданы некорректно"});
+        QCOMPARE(dialogs.Texts(Kind::Confirm).size(), 2);
+        QCOMPARE(engine.RoomWidth, 6.0);
+        QCOMPARE(engine.InflowWidth, 1.0);
+        QCOMPARE(engine.InflowSpeed, RoomParameters::From(engine).InflowSpeed());
+        QCOMPARE(engine.InflowSpeed, 0.003);
+        QVERIFY(engine.BreakPoints[1].Enabled && engine.BreakPoints[3].Enabled);
+        QVERIFY(engine.FixedVortexCount != 350);
+        QCOMPARE(window.Picture().PixelAt(640, 300), kWhite);  // the right wall moved to 6 m
+    }
 
     // Files.
     static bool SameState(const Engine& a, const Engine& b) { return room_window::SameState(a, b); }

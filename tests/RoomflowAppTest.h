@@ -17,7 +17,6 @@ class RoomflowAppTest : public WindowCasesTest {
     void flowLinesAndDrawingOptions();
     void fileErrorsNameTheUsersFile();
     void informationReportInAMessageBox();
-    void configurationCommandAppliesOnlyOnOk();
     void pulsationCommandsRecordAndChart();
 
     // Configuration dialog

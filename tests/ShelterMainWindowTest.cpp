@@ -528,68 +528,6 @@ void ShelterflowAppTest::aLoadedFileRemovesTheParticles() {
     QCOMPARE(engine.FreeVortexCount, freeCount);
 }
 
-void ShelterflowAppTest::configurationCommandResetsTheRun() {
-    ScriptedUserDialogs dialogs;
-    Window window(dialogs);
-    window.show();
-    SetText(window, "edMaxTime", "0,02");
-    Button(window, "btnStart")->click();
-    ShelterEngine& engine = window.Engine();
-    const int32_t freeCount = engine.FreeVortexCount;
-    const int32_t attached = engine.FixedVortexCount;
-    QVERIFY(freeCount > 0);
-    QAction* configure = Action(window, "miAreaConfiguration");
-
-    // Cancel: nothing changes, and the next opening shows the engine's values again.
-    QVERIFY(AnswerModal([&] { configure->trigger(); },
-                        [&](QWidget* modal) {
-                            auto* dialog = qobject_cast<ShelterAreaParamsDialog*>(modal);
-                            QVERIFY(dialog);
-                            TypeInto(dialog->Field("edH"), "0,025");
-                            Child<QPushButton>(*dialog, "BitBtn2")->click();
-                        }));
-    QCOMPARE(engine.H, 0.02L);
-    QCOMPARE(engine.FreeVortexCount, freeCount);
-    QCOMPARE(RunButtons(window), QString("SC-"));
-
-    // OK with a coarser spacing, one separation choice off and the cylinder's values changed
-    // while it stays off: the run is reset and the shelter rebuilt.
-    double shownSpacing = 0;
-    QVERIFY(AnswerModal(
-        [&] { configure->trigger(); },
-        [&](QWidget* modal) {
-            auto* dialog = qobject_cast<ShelterAreaParamsDialog*>(modal);
-            shownSpacing = dialog->Field("edH")->Value();
-            TypeInto(dialog->Field("edH"), "0,025");
-            TypeInto(dialog->Field("edCylinderX"), "0,5");
-            Child<QListWidget>(*dialog, "cbBreaks")->item(2)->setCheckState(Qt::Unchecked);
-            dialogs.QueueConfirm(true);
-            Child<QPushButton>(*dialog, "BitBtn1")->click();
-        }));
-    QCOMPARE(shownSpacing, 0.02);
-    QCOMPARE(dialogs.Texts(Kind::Confirm).size(), 1);
-    QVERIFY(dialogs.Texts(Kind::Message).isEmpty());
-    QCOMPARE(engine.H, 0.025L);
-    QCOMPARE(engine.CylinderX, 0.7L);
-    QVERIFY(!engine.BreakPoints[2].Enabled);
-    QCOMPARE(engine.FreeVortexCount, 0);
-    QCOMPARE(engine.CurTime, 0.0L);
-    QVERIFY(engine.FixedVortexCount < attached);
-    QCOMPARE(Text(window, "lbTime"), QString("Прошло времени: "));
-    QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: "));
-    QCOMPARE(RunButtons(window), QString("S--"));
-    QCOMPARE(Text(window, "StatusPanel"),
-             QString("Количество присоединенных вихрей: %1").arg(engine.FixedVortexCount));
-    QCOMPARE(CountPixels(window.Picture(), kRed), 0);
-    QVERIFY(PictureIsTheScene(window));
-
-    // The dialog is not reachable during a run.
-    AtFirstStep([&] { configure->trigger(); });
-    Button(window, "btnStart")->click();
-    QCOMPARE(engine.H, 0.025L);
-    QCOMPARE(dialogs.Texts(Kind::Confirm).size(), 1);
-}
-
 void ShelterflowAppTest::dustCommandAppliesOnlyOnOk() {
     ScriptedUserDialogs dialogs;
     Window window(dialogs);

@@ -2,12 +2,15 @@
 /// The shelter flow's main window as the shared window cases see it (see WindowCases.h), and the
 /// comparisons of its engine and picture that the shelter's own window tests use too.
 
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <cmath>
 
 #include "TestSupport.h"
 #include "WindowCases.h"
 #include "shelterflow/app/MainWindow.h"
+#include "shelterflow/app/ShelterAreaParamsDialog.h"
 #include "shelterflow/engine/ShelterField.h"
 
 namespace shelter_window {
@@ -107,6 +110,35 @@ struct ShelterProgram {
     }
     static void CheckStoppedAtSecondStep(Real time) { QVERIFY(time > 0.009L && time < 0.011L); }
     static void CheckFirstStep(const ShelterEngine&) {}
+
+    // The configuration command.
+    using ConfigurationDialog = ShelterAreaParamsDialog;
+    static void TypeAChange(ConfigurationDialog& dialog) { TypeInto(dialog.Field("edH"), "0,025"); }
+    static bool KeepsTheFirstConfiguration(const Engine& engine) { return engine.H == 0.02L; }
+    static double ShownValue(const ConfigurationDialog& dialog) {
+        return dialog.Field("edH")->Value();
+    }
+    static constexpr double kFirstShownValue = 0.02;
+    /// A coarser spacing, one separation choice off and the cylinder's values changed while it
+    /// stays off.
+    static void ChangeConfiguration(ConfigurationDialog& dialog, ScriptedUserDialogs& dialogs) {
+        TypeInto(dialog.Field("edH"), "0,025");
+        TypeInto(dialog.Field("edCylinderX"), "0,5");
+        Child<QListWidget>(dialog, "cbBreaks")->item(2)->setCheckState(Qt::Unchecked);
+        dialogs.QueueConfirm(true);
+        Child<QPushButton>(dialog, "BitBtn1")->click();
+    }
+    static void CheckNewConfiguration(Window& window, const ScriptedUserDialogs& dialogs,
+                                      int attachedBefore) {
+        using Kind = ScriptedUserDialogs::Kind;
+        const ShelterEngine& engine = window.Engine();
+        QCOMPARE(dialogs.Texts(Kind::Confirm).size(), 1);
+        QVERIFY(dialogs.Texts(Kind::Message).isEmpty());
+        QCOMPARE(engine.H, 0.025L);
+        QCOMPARE(engine.CylinderX, 0.7L);
+        QVERIFY(engine.FixedVortexCount < attachedBefore);
+        QVERIFY(shelter_window::PictureIsTheScene(window));
+    }
 
     // Files.
     static bool SameState(const Engine& a, const Engine& b) {

@@ -26,6 +26,5 @@ class ShelterflowAppTest : public WindowCasesTest {
 
     // Files and dialogs
     void aLoadedFileRemovesTheParticles();
-    void configurationCommandResetsTheRun();
     void dustCommandAppliesOnlyOnOk();
 };

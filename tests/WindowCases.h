@@ -20,6 +20,10 @@
 ///   EndedAsAnUndisturbedRun(Window&, Real maxTime), CheckRunEnded(Window&, maxTime text),
 ///   CheckStoppedAtSecondStep(Real), CheckFirstStep(const Engine&)
 ///                                          where a run ends
+///   ConfigurationDialog, TypeAChange(Dialog&), KeepsTheFirstConfiguration(const Engine&),
+///   ShownValue(const Dialog&), kFirstShownValue, ChangeConfiguration(Dialog&, dialogs),
+///   CheckNewConfiguration(Window&, dialogs, attached before)
+///                                          the configuration command
 ///   kStartScale, kStartOriginX, kStartOriginAboveBottom, ZoomInCommands(), ZoomOutCommands(),
 ///   RestoreCommands(), ZoomedIn(View, QSize), ZoomedOut(View, QSize),
 ///   CheckPicture(Window&, ViewMoment), Redraw(Window&)

@@ -48,6 +48,10 @@ void WindowCasesTest::closingDuringARunClosesAfterItsStep() {
     ClosingDuringARunClosesAfterItsStep<Program>();
 }
 
+void WindowCasesTest::configurationCommandResetsTheRun() {
+    ConfigurationCommandResetsTheRun<Program>();
+}
+
 void WindowCasesTest::zoomPanAndRestoreTheView() {
     ZoomPanAndRestoreTheView<Program>();
 }

@@ -20,6 +20,7 @@ class WindowCasesTest : public QObject {
     void startWhileAStoppedRunFinishes_data();
     void startWhileAStoppedRunFinishes();
     void closingDuringARunClosesAfterItsStep();
+    void configurationCommandResetsTheRun();
 
     // Picture
     void zoomPanAndRestoreTheView();

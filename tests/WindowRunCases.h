@@ -287,6 +287,62 @@ void RefusedRunChangesNothing() {
     QVERIFY(!window.RunInProgress());
 }
 
+/// The configuration command on a computed run: Cancel changes nothing and the next opening shows
+/// the engine's values again; OK with a new area resets the run and builds the area anew; during
+/// a run the command is not reachable.
+template <class Program>
+void ConfigurationCommandResetsTheRun() {
+    using Kind = ScriptedUserDialogs::Kind;
+    using Dialog = typename Program::ConfigurationDialog;
+    ScriptedUserDialogs dialogs;
+    typename Program::Window window(dialogs);
+    window.show();
+    SetText(window, "edMaxTime", "0,01");
+    Button(window, "btnStart")->click();
+    Program::CheckRunEnded(window, "0,01");
+    auto& engine = window.Engine();
+    const int freeCount = engine.FreeVortexCount;
+    const int attached = engine.FixedVortexCount;
+    QAction* configure = Action(window, Program::kConfigure);
+
+    QVERIFY(AnswerModal([&] { configure->trigger(); },
+                        [&](QWidget* modal) {
+                            auto* dialog = qobject_cast<Dialog*>(modal);
+                            QVERIFY(dialog);
+                            QCOMPARE(dialog->windowTitle(), QString("Конфигурация области"));
+                            Program::TypeAChange(*dialog);
+                            Child<QPushButton>(*dialog, "BitBtn2")->click();
+                        }));
+    QVERIFY(Program::KeepsTheFirstConfiguration(engine));
+    QCOMPARE(engine.FreeVortexCount, freeCount);
+    QCOMPARE(RunButtons(window), QString("SC-"));
+
+    double shown = 0;
+    QVERIFY(AnswerModal([&] { configure->trigger(); },
+                        [&](QWidget* modal) {
+                            auto* dialog = qobject_cast<Dialog*>(modal);
+                            shown = Program::ShownValue(*dialog);
+                            Program::ChangeConfiguration(*dialog, dialogs);
+                        }));
+    QCOMPARE(shown, Program::kFirstShownValue);
+    Program::CheckNewConfiguration(window, dialogs, attached);
+    QVERIFY(!engine.BreakPoints[2].Enabled);
+    QCOMPARE(engine.FreeVortexCount, 0);
+    QCOMPARE(engine.CurTime, typename Program::Real(0));
+    QCOMPARE(Text(window, "lbTime"), QString("Прошло времени: "));
+    QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: "));
+    QCOMPARE(RunButtons(window), QString("S--"));
+    QCOMPARE(Text(window, "StatusPanel"),
+             QString("Количество присоединенных вихрей: %1").arg(engine.FixedVortexCount));
+    QCOMPARE(CountPixels(window.Picture(), kRed), 0);
+
+    const int confirms = dialogs.Texts(Kind::Confirm).size();
+    AtFirstStep([&] { configure->trigger(); });
+    Button(window, "btnStart")->click();
+    QVERIFY(!Program::KeepsTheFirstConfiguration(engine));
+    QCOMPARE(dialogs.Texts(Kind::Confirm).size(), confirms);
+}
+
 /// Stop, then Start at once: the Start click reaches the window while the stopped run is
 /// finishing its step. It is ignored, or it starts a run that goes to its end time after the
 /// stopped one has returned; never a run cut short by the earlier stop.
