@@ -33,7 +33,8 @@
 ///   CheckOwnStateKept(Window&), AddLoadProposalRows(), SavedVortexAt(k),
 ///   ProposedMaximum(const Engine&)
 ///                                          the vortex files
-///   kExportRun, kLaterExportRun, FlowLineStarts(), kExportCounts, SampleField(Engine, nx, ny),
+///   kExportRun, kLaterExportRun, FlowLineStarts(), kFreeVortexInSvg, kExportCounts,
+///   SampleField(Engine, nx, ny),
 ///   kExportSpacing, kNodesAtExportSpacing, kSpeedMapToggle, SpeedMapShown(Window),
 ///   kPointInTheAir, kPointOnAWall, ScenePicture(Window&, bool speedMap)
 ///                                          the results that leave the window
