@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "AreaParamsCases.h"
 #include "RoomflowAppTest.h"
 #include "RoomflowAppTestSupport.h"
 #include "platform/ScriptedUserDialogs.h"
@@ -12,39 +13,52 @@
 
 namespace {
 
-using Kind = ScriptedUserDialogs::Kind;
-
-const QString kConfirmText =
-    "Изменение конфигурации области приведет к потере\nнесохраненных результатов "
-    "моделирования.\nПродолжить?";
-
-/// Types "edName=text" entries into the dialog's fields.
-void TypeEntries(const AreaParamsDialog& dialog, const QStringList& entries) {
-    for (const QString& entry : entries) {
-        const QStringList parts = entry.split('=');
-        auto* field = Child<SpinField>(dialog, parts[0].toUtf8().constData());
-        QVERIFY2(field, qPrintable(parts[0]));
-        TypeInto(field, parts[1]);
-    }
-}
+using area_params_cases::SetBreakChecked;
+using area_params_cases::TypeEntries;
 
 CanvasColor PreviewPixel(const AreaParamsDialog& dialog, int x, int y) {
     return dialog.PreviewCanvas().PixelAt(x, y);
 }
 
-void SetBreakChecked(const AreaParamsDialog& dialog, int index, bool checked) {
-    Child<QListWidget>(dialog, "cbBreaks")
-        ->item(index)
-        ->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-}
+/// The room's configuration dialog for the shared dialog cases.
+struct RoomDialog {
+    using Dialog = AreaParamsDialog;
+    /// The dialog starts with the engine's initial values.
+    static void Prepare(Dialog&) {}
+    static void MakeValidChange(Dialog& dialog) {
+        TypeEntries(dialog, {"edRoomWidth=6", "edLedgeDistanse=2"});
+    }
+    static void CheckValidChange(Dialog& dialog) {
+        const RoomParameters p = dialog.Parameters();
+        QCOMPARE(p.RoomWidth, 6.0);
+        QCOMPARE(p.LedgeDistance, 2.0);
+        QCOMPARE(p.RoomHeight, 3.0);
+    }
+    static QStringList BadEntries() { return {"edRoomWidth=abc", "edInflowWidth=9"}; }
+    static constexpr const char* kPreviewWidget = "Image1";
+    /// 80 px/m, the room's origin at pixel (10, 258).
+    static constexpr double kPreviewScale = 80;
+    /// The ceiling (3 m) at row 18; after a zoom out at row 258 - round(3 * 72,727) = 40.
+    static constexpr int kTopRow = 18;
+    static constexpr int kTopRowZoomedOut = 40;
+    static void CheckZoomedIn(const Dialog& dialog) {
+        // At 88 px/m the ceiling (row -6) and the right wall (column 450) are off the picture;
+        // the left wall above the inflow reaches the top.
+        QCOMPARE(PreviewPixel(dialog, 200, 18), kWhite);
+        QCOMPARE(PreviewPixel(dialog, 10, 10), kBlack);
+        QCOMPARE(PreviewPixel(dialog, 430, 150), kWhite);
+        QCOMPARE(PreviewPixel(dialog, 60, 258), kBlack);
+    }
+};
 
 }  // namespace
 
-void RoomflowAppTest::areaParamsRefusesBadInput_data() {
+void RoomflowAppTest::areaParamsChecks_data() {
     QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");  // empty: the checks pass and the question is asked
     const QString invalid = "Параметры заданы некорректно";
     const QString notNumber = "Ошибка при вводе параметров";
+    QTest::newRow("initial room") << QStringList{} << QString();
     QTest::newRow("inflow above the ceiling")
         << QStringList{"edRoomHeight=3", "edInflowHeight=0,7", "edInflowWidth=2,5"} << invalid;
     QTest::newRow("ledge reaching the right wall")
@@ -60,54 +74,16 @@ void RoomflowAppTest::areaParamsRefusesBadInput_data() {
         << QStringList{"edInflowWidth=2,5", "edExhaustWidth=x"} << notNumber;
 }
 
-void RoomflowAppTest::areaParamsRefusesBadInput() {
-    QFETCH(QStringList, entries);
-    QFETCH(QString, message);
-    ScriptedUserDialogs dialogs;
-    AreaParamsDialog dialog(dialogs);
-    dialog.show();
-    TypeEntries(dialog, entries);
-    dialogs.QueueConfirm(true);
-    QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
-    QCOMPARE(dialogs.Texts(Kind::Message), QStringList{message});
-    QVERIFY(dialogs.Texts(Kind::Confirm).isEmpty());
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+void RoomflowAppTest::areaParamsChecks() {
+    area_params_cases::ChecksBehindOk<RoomDialog>();
 }
 
 void RoomflowAppTest::areaParamsConfirmsBeforeAccepting() {
-    ScriptedUserDialogs dialogs;
-    AreaParamsDialog dialog(dialogs);
-    dialog.show();
-    TypeEntries(dialog, {"edRoomWidth=6", "edLedgeDistanse=2"});
-    auto* ok = Child<QPushButton>(dialog, "BitBtn1");
-
-    dialogs.QueueConfirm(false);
-    QTest::mouseClick(ok, Qt::LeftButton);
-    QCOMPARE(dialogs.Texts(Kind::Confirm), QStringList{kConfirmText});
-    QVERIFY(dialog.isVisible());
-
-    dialogs.QueueConfirm(true);
-    QTest::mouseClick(ok, Qt::LeftButton);
-    QCOMPARE(dialogs.Texts(Kind::Confirm).size(), 2);
-    QVERIFY(dialogs.Texts(Kind::Message).isEmpty());
-    QVERIFY(!dialog.isVisible());
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    const RoomParameters p = dialog.Parameters();
-    QCOMPARE(p.RoomWidth, 6.0);
-    QCOMPARE(p.LedgeDistance, 2.0);
-    QCOMPARE(p.RoomHeight, 3.0);
+    area_params_cases::ConfirmsBeforeAccepting<RoomDialog>();
 }
 
 void RoomflowAppTest::areaParamsCancelRunsNoCheck() {
-    ScriptedUserDialogs dialogs;
-    AreaParamsDialog dialog(dialogs);
-    dialog.show();
-    TypeEntries(dialog, {"edRoomWidth=abc", "edInflowWidth=9"});
-    QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn2"), Qt::LeftButton);
-    QVERIFY(dialogs.ShownBoxes().isEmpty());
-    QVERIFY(!dialog.isVisible());
-    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    area_params_cases::CancelRunsNoCheck<RoomDialog>();
 }
 
 void RoomflowAppTest::areaParamsInflowSpeedFollowsValidInput() {
@@ -177,33 +153,11 @@ void RoomflowAppTest::areaParamsPreviewShowsRoomAndMarkers() {
     QCOMPARE(PreviewPixel(dialog, 12, 204), kWhite);  // the box's corner is outside the ring
 }
 
-void RoomflowAppTest::areaParamsPreviewScalesWithMouseButtons() {
+void RoomflowAppTest::areaParamsPreviewZoomByClicks() {
     ScriptedUserDialogs dialogs;
     AreaParamsDialog dialog(dialogs);
     dialog.show();
-    auto* image = Child<QWidget>(dialog, "Image1");
-    QVERIFY(image);
-    const QImage initial = dialog.PreviewCanvas().Image();
-
-    QTest::mouseClick(image, Qt::MiddleButton, {}, QPoint(50, 50));
-    QCOMPARE(dialog.PreviewScale(), 80.0);
-    QCOMPARE(dialog.PreviewCanvas().Image(), initial);
-
-    QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(50, 50));
-    QCOMPARE(dialog.PreviewScale(), 80.0 / 1.1);
-    // The ceiling (3 m) moves down to row 258 - round(3 * 72,727) = 40.
-    QCOMPARE(PreviewPixel(dialog, 200, 40), kBlack);
-    QCOMPARE(PreviewPixel(dialog, 200, 18), kWhite);
-
-    QTest::mouseClick(image, Qt::RightButton, {}, QPoint(50, 50));
-    QTest::mouseClick(image, Qt::RightButton, {}, QPoint(50, 50));
-    QCOMPARE(dialog.PreviewScale(), 80.0 / 1.1 * 1.1 * 1.1);
-    // At 88 px/m the ceiling (row -6) and the right wall (column 450) are off the picture; the
-    // left wall above the inflow reaches the top.
-    QCOMPARE(PreviewPixel(dialog, 200, 18), kWhite);
-    QCOMPARE(PreviewPixel(dialog, 10, 10), kBlack);
-    QCOMPARE(PreviewPixel(dialog, 430, 150), kWhite);
-    QCOMPARE(PreviewPixel(dialog, 60, 258), kBlack);
+    area_params_cases::CheckPreviewZoomByClicks<RoomDialog>(dialog);
 }
 
 void RoomflowAppTest::areaParamsPreviewKeepsLastValidPicture() {

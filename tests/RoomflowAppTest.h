@@ -1,54 +1,33 @@
 #pragma once
 /// Qt Test of the room flow's windows: the main window, the configuration dialog, the pulsation
-/// dialogs and the about box, driven through their controls. Run with QT_QPA_PLATFORM=offscreen.
+/// dialogs and the about box, driven through their controls; the main window's cases that both
+/// programs share come from WindowCasesTest. Run with QT_QPA_PLATFORM=offscreen.
 
-#include <QObject>
+#include "WindowCasesTest.h"
 
-class RoomflowAppTest : public QObject {
+class RoomflowAppTest : public WindowCasesTest {
     Q_OBJECT
   private slots:
     // Main window
     void mainWindowInitialState();
-    void startRunUpdatesLabelsAndButtons();
-    void stopThenContinueMatchesOneRun();
-    void flagsRaisedBetweenStepsDoNotEndTheRun();
-    void saveDialogCancelledDuringARun();
-    void continueKeepsTheOldestVortices();
-    void refusedRunChangesNothing_data();
-    void refusedRunChangesNothing();
     void failedCommandShowsErrorAndGoesOn_data();
     void failedCommandShowsErrorAndGoesOn();
     void noSecondRunInsideARun();
-    void startWhileAStoppedRunFinishes_data();
-    void startWhileAStoppedRunFinishes();
-    void closingDuringARunClosesAfterItsStep();
-    void zoomPanAndRestoreTheView();
     void pictureGrowsWithTheWindow();
     void flowLinesAndDrawingOptions();
-    void saveAndLoadThroughFileDialogs();
     void fileErrorsNameTheUsersFile();
     void fileOnTheCommandLineOpens();
-    void loadFillsRunFields_data();
-    void loadFillsRunFields();
-    void refusedLoadChangesNothing();
     void informationReportInAMessageBox();
-    void configurationCommandAppliesOnlyOnOk();
     void pulsationCommandsRecordAndChart();
 
-    // Results that leave the window
-    void savedPictureEqualsTheWindowsPicture();
-    void flowLinesSavedAsATable();
-    void fieldExportWritesTheChosenGrid();
-    void speedMapUnderThePicture();
-
     // Configuration dialog
-    void areaParamsRefusesBadInput_data();
-    void areaParamsRefusesBadInput();
+    void areaParamsChecks_data();
+    void areaParamsChecks();
     void areaParamsConfirmsBeforeAccepting();
     void areaParamsCancelRunsNoCheck();
     void areaParamsInflowSpeedFollowsValidInput();
     void areaParamsPreviewShowsRoomAndMarkers();
-    void areaParamsPreviewScalesWithMouseButtons();
+    void areaParamsPreviewZoomByClicks();
     void areaParamsPreviewKeepsLastValidPicture();
 
     // Pulsation set-up dialog

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "AreaParamsCases.h"
 #include "RoomflowAppTestSupport.h"
 #include "ShelterDialogsTest.h"
 #include "platform/ScriptedUserDialogs.h"
@@ -13,26 +14,14 @@
 
 namespace {
 
-using Kind = ScriptedUserDialogs::Kind;
+using area_params_cases::SetBreakChecked;
+using area_params_cases::TypeEntries;
 
-const QString kConfirmText =
-    "Изменение конфигурации области приведет к потере\nнесохраненных результатов "
-    "моделирования.\nПродолжить?";
 const QString kGeometry = "Параметры заданы некорректно:\n";
 const QString kBalance =
     "Суммарный расход воздуха в приточных и отсасывающих отверстиях\nдолжен быть равен нулю\n"
     // The first letter of the flow-rate word is the Latin c, as the program writes it.
     "(сейчас cуммарный расход воздуха равен ";
-
-/// Types "edName=text" entries into the dialog's fields.
-void TypeEntries(const ShelterAreaParamsDialog& dialog, const QStringList& entries) {
-    for (const QString& entry : entries) {
-        const QStringList parts = entry.split('=');
-        auto* field = Child<SpinField>(dialog, parts[0].toUtf8().constData());
-        QVERIFY2(field, qPrintable(parts[0]));
-        TypeInto(field, parts[1]);
-    }
-}
 
 QString FieldText(const ShelterAreaParamsDialog& dialog, const char* name) {
     return Child<SpinField>(dialog, name)->Editor()->text();
@@ -40,12 +29,6 @@ QString FieldText(const ShelterAreaParamsDialog& dialog, const char* name) {
 
 void SetCylinder(const ShelterAreaParamsDialog& dialog, bool on) {
     Child<QCheckBox>(dialog, "cbAreaWithCylinder")->setChecked(on);
-}
-
-void SetBreakChecked(const ShelterAreaParamsDialog& dialog, int index, bool checked) {
-    Child<QListWidget>(dialog, "cbBreaks")
-        ->item(index)
-        ->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
 CanvasColor Pixel(const ShelterAreaParamsDialog& dialog, int x, int y) {
@@ -84,11 +67,42 @@ void MakeUnusual(ShelterEngine& engine) {
     p.ApplyTo(engine);
 }
 
+/// The shelter's configuration dialog for the shared dialog cases.
+struct ShelterDialog {
+    using Dialog = ShelterAreaParamsDialog;
+    /// The configuration command fills the dialog from the engine before showing it.
+    static void Prepare(Dialog& dialog) { dialog.LoadFrom(ShelterEngine{}); }
+    /// Balanced with the cylinder on: AB 0,2 m at 0,5 m/s out, CD (now 0,1 m) at 1 m/s in; one
+    /// more separation choice.
+    static void MakeValidChange(Dialog& dialog) {
+        TypeEntries(dialog,
+                    {"cbAreaWithCylinder=on", "edABWidth=0,20000", "edABSpeed=0,50000",
+                     "edCylinderX=0,65000", "edCylExhaustSpeed=0,00000", "edRoomHeight=0,80000"});
+        SetBreakChecked(dialog, 12, true);
+    }
+    static void CheckValidChange(Dialog& dialog) {
+        QVERIFY(Child<QCheckBox>(dialog, "cbAreaWithCylinder")->isChecked());
+        QVERIFY(dialog.Parameters().Breaks[12]);
+    }
+    static QStringList BadEntries() { return {"edRoomWidth=abc", "edABWidth=0"}; }
+    static constexpr const char* kPreviewWidget = "AreaImage";
+    static constexpr double kPreviewScale = 351;
+    /// The roof (0,7 m) at row 282 - round(0,7 * 351) = 36; after a zoom out at row
+    /// 282 - round(0,7 * 319,09) = 59.
+    static constexpr int kTopRow = 36;
+    static constexpr int kTopRowZoomedOut = 59;
+    static void CheckZoomedIn(const Dialog& dialog) {
+        // At 386,1 px/m the roof is at row 282 - 270 = 12.
+        QCOMPARE(Pixel(dialog, 200, 12), kBlack);
+        QCOMPARE(Pixel(dialog, 200, 36), kWhite);
+    }
+};
+
 }  // namespace
 
 void ShelterDialogsTest::areaParamsChecks_data() {
+    // The cylinder is switched on or off first, as the rest of the entries may need it.
     QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<bool>("cylinder");
     QTest::addColumn<QString>("message");  // empty: the checks pass and the question is asked
     const QString topSum = kGeometry +
                            "Сумма длин отрезков AB, BC, CD должна быть равна ширине "
@@ -102,74 +116,60 @@ void ShelterDialogsTest::areaParamsChecks_data() {
                             "и не больше диаметра цилиндра";
     const QString notNumbers = "Ошибка при вводе параметров";
 
-    QTest::newRow("default shelter") << QStringList{} << false << QString();
+    QTest::newRow("default shelter") << QStringList{"cbAreaWithCylinder=off"} << QString();
     QTest::newRow("top sum 9e-5 over the width")
-        << QStringList{"edCDWidth=0,15009"} << false << QString();
+        << QStringList{"cbAreaWithCylinder=off", "edCDWidth=0,15009"} << QString();
     QTest::newRow("top sum 2e-4 over the width")
-        << QStringList{"edCDWidth=0,1502"} << false << topSum;
+        << QStringList{"cbAreaWithCylinder=off", "edCDWidth=0,1502"} << topSum;
     QTest::newRow("bottom sum 9e-5 over the width")
-        << QStringList{"edEFWidth=0,30009"} << false << QString();
+        << QStringList{"cbAreaWithCylinder=off", "edEFWidth=0,30009"} << QString();
     QTest::newRow("bottom sum 2e-4 over the width")
-        << QStringList{"edEFWidth=0,3002"} << false << bottomSum;
+        << QStringList{"cbAreaWithCylinder=off", "edEFWidth=0,3002"} << bottomSum;
     QTest::newRow("BC 0,9 leaves no room for CD")
-        << QStringList{"edBCWidth=0,9"} << false << topSum;
+        << QStringList{"cbAreaWithCylinder=off", "edBCWidth=0,9"} << topSum;
     QTest::newRow("AB speed 2 unbalances the flow")
-        << QStringList{"edABSpeed=2"} << false << kBalance + "0,150 м2/с)";
-    QTest::newRow("zero length AB") << QStringList{"edABWidth=0"} << false << lengths;
-    QTest::newRow("zero length GH") << QStringList{"edGHWidth=0"} << false << lengths;
+        << QStringList{"cbAreaWithCylinder=off", "edABSpeed=2"} << kBalance + "0,150 м2/с)";
+    QTest::newRow("zero length AB")
+        << QStringList{"cbAreaWithCylinder=off", "edABWidth=0"} << lengths;
+    QTest::newRow("zero length GH")
+        << QStringList{"cbAreaWithCylinder=off", "edGHWidth=0"} << lengths;
     QTest::newRow("cylinder touching the left wall")
-        << QStringList{"edCylinderX=0,1"} << true
+        << QStringList{"cbAreaWithCylinder=on", "edCylinderX=0,1"}
         << kGeometry + "Цилиндр должен быть внутри укрытия";
-    QTest::newRow("cylinder above the roof") << QStringList{"edCylinderY=0,65"} << true
-                                             << kGeometry + "Цилиндр должен быть внутри укрытия";
+    QTest::newRow("cylinder above the roof")
+        << QStringList{"cbAreaWithCylinder=on", "edCylinderY=0,65"}
+        << kGeometry + "Цилиндр должен быть внутри укрытия";
     QTest::newRow("cylinder switched off is not placed nor balanced")
-        << QStringList{"edCylinderX=0,1", "edCylExhaustWidth=5", "edCylExhaustSpeed=3"} << false
+        << QStringList{"cbAreaWithCylinder=off", "edCylinderX=0,1", "edCylExhaustWidth=5",
+                       "edCylExhaustSpeed=3"}
         << QString();
     QTest::newRow("cylinder's opening enters the balance")
-        << QStringList{} << true << kBalance + "0,100 м2/с)";
+        << QStringList{"cbAreaWithCylinder=on"} << kBalance + "0,100 м2/с)";
     QTest::newRow("cylinder's opening balanced by GH")
-        << QStringList{"edGHSpeed=0,16667"} << true << QString();
+        << QStringList{"cbAreaWithCylinder=on", "edGHSpeed=0,16667"} << QString();
     QTest::newRow("opening wider than the diameter")
-        << QStringList{"edCylExhaustWidth=0,25", "edCylExhaustSpeed=0"} << true << opening;
+        << QStringList{"cbAreaWithCylinder=on", "edCylExhaustWidth=0,25", "edCylExhaustSpeed=0"}
+        << opening;
     QTest::newRow("opening of zero width")
-        << QStringList{"edCylExhaustWidth=0", "edCylExhaustSpeed=0"} << true << opening;
+        << QStringList{"cbAreaWithCylinder=on", "edCylExhaustWidth=0", "edCylExhaustSpeed=0"}
+        << opening;
     QTest::newRow("opening as wide as the diameter")
-        << QStringList{"edCylExhaustWidth=0,2", "edCylExhaustSpeed=0"} << true << QString();
+        << QStringList{"cbAreaWithCylinder=on", "edCylExhaustWidth=0,2", "edCylExhaustSpeed=0"}
+        << QString();
     QTest::newRow("letters in the cylinder's speed")
-        << QStringList{"edCylinderSpeed=abc"} << false << notNumbers;
+        << QStringList{"cbAreaWithCylinder=off", "edCylinderSpeed=abc"} << notNumbers;
     QTest::newRow("letters come before an unbalanced flow")
-        << QStringList{"edRoomWidth=x", "edABSpeed=5"} << false << notNumbers;
+        << QStringList{"cbAreaWithCylinder=off", "edRoomWidth=x", "edABSpeed=5"} << notNumbers;
     // 3,4 m of walls at 0,0001 m: 34000 attached vortices and the total circulation.
     QTest::newRow("more vortices than the system can hold")
-        << QStringList{"edH=0,0001"} << false
+        << QStringList{"cbAreaWithCylinder=off", "edH=0,0001"}
         << kGeometry +
                "Слишком много неизвестных в системе уравнений: 34001 (не более 4000); "
                "увеличьте расстояние между вихрями";
 }
 
 void ShelterDialogsTest::areaParamsChecks() {
-    QFETCH(QStringList, entries);
-    QFETCH(bool, cylinder);
-    QFETCH(QString, message);
-    ScriptedUserDialogs dialogs;
-    ShelterAreaParamsDialog dialog(dialogs);
-    dialog.LoadFrom(ShelterEngine{});
-    dialog.show();
-    SetCylinder(dialog, cylinder);
-    TypeEntries(dialog, entries);
-    dialogs.QueueConfirm(true);
-    QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
-    if (message.isEmpty()) {
-        QVERIFY(dialogs.Texts(Kind::Message).isEmpty());
-        QCOMPARE(dialogs.Texts(Kind::Confirm), QStringList{kConfirmText});
-        QVERIFY(!dialog.isVisible());
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    } else {
-        QCOMPARE(dialogs.Texts(Kind::Message), QStringList{message});
-        QVERIFY(dialogs.Texts(Kind::Confirm).isEmpty());
-        QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    }
+    area_params_cases::ChecksBehindOk<ShelterDialog>();
 }
 
 void ShelterDialogsTest::areaParamsDerivedLengths() {
@@ -205,32 +205,12 @@ void ShelterDialogsTest::areaParamsDerivedLengths() {
     QVERIFY(Child<SpinField>(dialog, "edABWidth")->isEnabled());
 }
 
-void ShelterDialogsTest::areaParamsNoKeepsInput() {
-    ScriptedUserDialogs dialogs;
-    ShelterAreaParamsDialog dialog(dialogs);
-    dialog.LoadFrom(ShelterEngine{});
-    dialog.show();
-    SetCylinder(dialog, true);
-    // Balanced: AB 0,2 m at 0,5 m/s out, CD (now 0,1 m) at 1 m/s in.
-    TypeEntries(dialog, {"edABWidth=0,20000", "edABSpeed=0,50000", "edCylinderX=0,65000",
-                         "edCylExhaustSpeed=0,00000", "edRoomHeight=0,80000"});
-    SetBreakChecked(dialog, 12, true);
-    QStringList before;
-    for (const SpinField* field : dialog.findChildren<SpinField*>())
-        before << field->objectName() + "=" + field->Editor()->text();
+void ShelterDialogsTest::areaParamsConfirmsBeforeAccepting() {
+    area_params_cases::ConfirmsBeforeAccepting<ShelterDialog>();
+}
 
-    dialogs.QueueConfirm(false);
-    QTest::mouseClick(Child<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
-    QVERIFY(dialogs.Texts(Kind::Message).isEmpty());
-    QCOMPARE(dialogs.Texts(Kind::Confirm), QStringList{kConfirmText});
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QStringList after;
-    for (const SpinField* field : dialog.findChildren<SpinField*>())
-        after << field->objectName() + "=" + field->Editor()->text();
-    QCOMPARE(after, before);
-    QVERIFY(Child<QCheckBox>(dialog, "cbAreaWithCylinder")->isChecked());
-    QVERIFY(dialog.Parameters().Breaks[12]);
+void ShelterDialogsTest::areaParamsCancelRunsNoCheck() {
+    area_params_cases::CancelRunsNoCheck<ShelterDialog>();
 }
 
 void ShelterDialogsTest::areaParamsLoadFollowsCommandOrder() {
@@ -409,26 +389,7 @@ void ShelterDialogsTest::areaParamsPreviewZoomByClicks() {
     ShelterAreaParamsDialog dialog(dialogs);
     dialog.LoadFrom(ShelterEngine{});
     dialog.show();
-    auto* image = Child<QWidget>(dialog, "AreaImage");
-    QVERIFY(image);
-    const QImage initial = dialog.PreviewCanvas().Image();
-
-    QTest::mouseClick(image, Qt::MiddleButton, {}, QPoint(50, 50));
-    QCOMPARE(dialog.PreviewScale(), 351.0);
-    QCOMPARE(dialog.PreviewCanvas().Image(), initial);
-
-    QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(50, 50));
-    QCOMPARE(dialog.PreviewScale(), 351.0 / 1.1);
-    // The roof (0,7 m) moves down to row 282 - round(0,7 * 319,09) = 59.
-    QCOMPARE(Pixel(dialog, 200, 59), kBlack);
-    QCOMPARE(Pixel(dialog, 200, 36), kWhite);
-
-    QTest::mouseClick(image, Qt::RightButton, {}, QPoint(50, 50));
-    QTest::mouseClick(image, Qt::RightButton, {}, QPoint(50, 50));
-    QCOMPARE(dialog.PreviewScale(), 351.0 / 1.1 * 1.1 * 1.1);
-    // At 386,1 px/m the roof is at row 282 - 270 = 12.
-    QCOMPARE(Pixel(dialog, 200, 12), kBlack);
-    QCOMPARE(Pixel(dialog, 200, 36), kWhite);
+    area_params_cases::CheckPreviewZoomByClicks<ShelterDialog>(dialog);
 
     // Showing the dialog again fits the scale to the shelter anew.
     dialog.hide();

@@ -12,7 +12,8 @@ class ShelterDialogsTest : public QObject {
     void areaParamsChecks_data();
     void areaParamsChecks();
     void areaParamsDerivedLengths();
-    void areaParamsNoKeepsInput();
+    void areaParamsConfirmsBeforeAccepting();
+    void areaParamsCancelRunsNoCheck();
     void areaParamsLoadFollowsCommandOrder();
     void areaParamsLoadStoreRoundTrip();
     void areaParamsEqualTheToolsSettings();

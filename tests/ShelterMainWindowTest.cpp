@@ -4,15 +4,9 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -20,19 +14,16 @@
 #include <QTest>
 #include <QTimer>
 #include <cfenv>
-#include <cmath>
 
 #include "RoomflowAppTestSupport.h"
+#include "ShelterWindowProgram.h"
 #include "ShelterflowAppTest.h"
 #include "TestSupport.h"
-#include "WindowCases.h"
 #include "platform/AboutDialog.h"
 #include "platform/PictureNavigation.h"
-#include "platform/QtUserDialogs.h"
 #include "platform/ScriptedUserDialogs.h"
 #include "platform/SpinField.h"
 #include "shelterflow/app/DustPropertiesDialog.h"
-#include "shelterflow/app/MainWindow.h"
 #include "shelterflow/app/ShelterAreaParamsDialog.h"
 #include "shelterflow/engine/DustTexts.h"
 
@@ -41,7 +32,10 @@ namespace {
 using Kind = ScriptedUserDialogs::Kind;
 using namespace window_cases;
 using Window = ShelterMainWindow;
+using shelter_window::PictureIsTheScene;
+using shelter_window::SameState;
 using window_cases::ElapsedLabel;
+
 QTabWidget* Pages(const Window& window) {
     return Child<QTabWidget>(window, "PageControl1");
 }
@@ -52,26 +46,6 @@ QString ConcentrationButtons(const Window& window) {
     s += Button(window, "btnStartCountConcentration")->isEnabled() ? 'S' : '-';
     s += Button(window, "btnStopCountConcentration")->isEnabled() ? 'T' : '-';
     return s;
-}
-
-/// Both engines hold the same vortices, bit for bit, the same time and cylinder angle.
-bool SameState(const ShelterEngine& a, const ShelterEngine& b) {
-    if (a.FreeVortexCount != b.FreeVortexCount || a.FixedVortexCount != b.FixedVortexCount ||
-        !SameBits(a.CurTime, b.CurTime) || !SameBits(a.CylinderAngle, b.CylinderAngle))
-        return false;
-    for (int i = 0; i < a.FixedVortexCount + a.FreeVortexCount; ++i)
-        if (!SameBits(a.Vortexes[i].P.X, b.Vortexes[i].P.X) ||
-            !SameBits(a.Vortexes[i].P.Y, b.Vortexes[i].P.Y) ||
-            !SameBits(a.Vortexes[i].Gamma, b.Vortexes[i].Gamma))
-            return false;
-    return true;
-}
-
-/// The window's engine holds what a plain run from 0 to maxTime with the initial fields leaves.
-bool EndedAsAnUndisturbedRun(Window& window, Extended maxTime) {
-    ShelterEngine reference;
-    reference.Run(400, 0, 0.005L, maxTime, 0);
-    return SameState(window.Engine(), reference);
 }
 
 /// While it lives, notes every dialog that is shown (its object name) and closes it as soon as
@@ -93,41 +67,12 @@ class DialogCloser : public QObject {
     }
 };
 
-/// The window's picture is what the scene draws on a canvas of the same size with the window's
-/// view, toggles and particles, and the drawing area shows exactly that.
-bool PictureIsTheScene(Window& window) {
-    const QtCanvas& picture = window.Picture();
-    QtCanvas canvas(picture.Width(), picture.Height());
-    ShelterScene scene(window.Engine());
-    scene.VortexSize = window.Scene().VortexSize;
-    scene.DrawArea(canvas, window.View(), Action(window, "tbDrawAxes")->isChecked(),
-                   Action(window, "tbDrawFixedVortexes")->isChecked(),
-                   Action(window, "tbDrawFreeVortexes")->isChecked());
-    scene.DrawParticles(canvas);
-    if (canvas.Image() != picture.Image()) return false;
-    if (!window.isVisible()) return true;
-    auto* paintBox = Child<QWidget>(window, "PaintBox1");
-    return paintBox->grab().toImage().convertToFormat(picture.Image().format()) == picture.Image();
-}
-
 /// Sets the concentration page's counts and moves to that page.
 void PrepareConcentration(Window& window, int particles, int moments) {
     Pages(window)->setCurrentIndex(0);
     Child<SpinField>(window, "edNumParticle")->SetValue(particles);
     Child<SpinField>(window, "edNumIteration")->SetValue(moments);
 }
-
-/// The shelter's window for the shared window cases.
-struct ShelterProgram {
-    using Window = ShelterMainWindow;
-    using Real = Extended;
-    static constexpr Real kFirstStepTime = 0.005L;
-    static bool EndedAsAnUndisturbedRun(Window& window, Real maxTime) {
-        return ::EndedAsAnUndisturbedRun(window, maxTime);
-    }
-    static void CheckStoppedAtSecondStep(Real time) { QVERIFY(time > 0.009L && time < 0.011L); }
-    static void CheckFirstStep(const ShelterEngine&) {}
-};
 
 }  // namespace
 
@@ -137,9 +82,8 @@ void ShelterflowAppTest::startUpTextsAndInitialState() {
     ScriptedUserDialogs dialogs;
     Window window(dialogs);
     window.show();
-    QCOMPARE(window.windowTitle(), QString("КИРС - Расчет грохота - Версия 1.0.0"));
-    QVERIFY(window.minimumWidth() >= 800 && window.minimumHeight() >= 544);
-    QVERIFY(window.maximumWidth() > 4000 && window.maximumHeight() > 4000);
+    window_cases::CheckStartUp<ShelterProgram>(window);
+    QVERIFY(window.minimumHeight() >= 544);
 
     // The two pages, the velocity page shown.
     QTabWidget* pages = Pages(window);
@@ -151,20 +95,6 @@ void ShelterflowAppTest::startUpTextsAndInitialState() {
     QCOMPARE(pages->widget(1)->objectName(), QString("TabSheet2"));
 
     const std::pair<const char*, const char*> texts[] = {
-        {"edMaxFreeVortex", "400"},
-        {"edMaxTime", "1"},
-        {"edDt", "0,005"},
-        {"btnStart", "Начать"},
-        {"btnContinue", "Продолжить"},
-        {"btnStop", "Остановить"},
-        {"lbTime", "Прошло времени:"},
-        {"lbVortexCount", "Свободных вихрей: "},
-        {"edX", "0,1"},
-        {"edY", "0,005"},
-        {"edStep", "0,005"},
-        {"edMaxLen", "1"},
-        {"btnBuildFlowLine", "Построить линию тока"},
-        {"btnEraseFlowLines", "Удалить все линии тока"},
         {"btnStartCountConcentration", "Начать"},
         {"btnStopCountConcentration", "Остановить"},
         {"btnShowCurConcentration", "Просмотреть текущую концентрацию"},
@@ -173,7 +103,6 @@ void ShelterflowAppTest::startUpTextsAndInitialState() {
     };
     for (const auto& [name, text] : texts)
         QVERIFY2(Text(window, name) == QString(text), name);
-    QCOMPARE(RunButtons(window), QString("S--"));
     QCOMPARE(ConcentrationButtons(window), QString("S-"));
     // Only a concentration run serves the look at the concentration so far.
     QVERIFY(!Button(window, "btnShowCurConcentration")->isEnabled());
@@ -215,49 +144,14 @@ void ShelterflowAppTest::startUpTextsAndInitialState() {
         QCOMPARE(toggle->isChecked(), down);
     }
 
-    // The menu in order ("-" a separator, "(hidden)" an item not shown yet).
-    QStringList menu;
-    for (QAction* top : window.menuBar()->actions()) {
-        menu << top->text() + ":";
-        QStringList letters;
-        for (QAction* item : top->menu()->actions()) {
-            if (item->isSeparator()) {
-                menu << "-";
-                continue;
-            }
-            menu << item->objectName() + " " + item->text() +
-                        (item->isVisible() ? "" : " (hidden)");
-            letters << item->text().section('&', 1).left(1).toLower();
-        }
-        QCOMPARE(letters.removeDuplicates(), 0);
-    }
-    QCOMPARE(menu, (QStringList{"&Данные:", "miLoad &Загрузить вихревую структуру",
-                                "miSave &Сохранить вихревую структуру", "-",
-                                "miSavePicture Сохранить &рисунок…",
-                                "miExportField &Экспорт поля скоростей…",
-                                "miSaveFlowLines Сохранить &линии тока…", "-", "N5 &Выход",
-                                "&Параметры:", "miAreaConfiguration &Конфигурация области течения",
-                                "miDustCharacteristics &Характеристика пылевого состава",
-                                "miShowLastConcentration &Показать последний расчет концентрации "
-                                "(hidden)",
-                                "&Масштаб:", "miZoomOut &Уменьшить", "miZoomIn У&величить",
-                                "miZoomNo &Исходный", "&Справка:", "N7 &О программе"}));
     for (const char* tool : {"ToolButton1", "ToolButton2", "ToolButton3"})
         QVERIFY2(Action(window, tool), tool);
 
     // The picture: the shelter built from the initial parameters at the starting view.
-    auto* paintBox = Child<QWidget>(window, "PaintBox1");
-    QCOMPARE(paintBox->cursor().shape(), Qt::PointingHandCursor);
     const QtCanvas& picture = window.Picture();
-    QCOMPARE(QSize(picture.Width(), picture.Height()), paintBox->size());
     QVERIFY(picture.Width() >= kShelterPictureWidth && picture.Height() >= kShelterPictureHeight);
-    QCOMPARE(window.View().Scale, 400.0L);
-    QCOMPARE(window.View().OriginX, 30);
-    QCOMPARE(window.View().OriginY, picture.Height() - 30);
     const ShelterEngine& engine = window.Engine();
     QVERIFY(engine.FixedVortexCount > 0);
-    QCOMPARE(Text(window, "StatusPanel"),
-             QString("Количество присоединенных вихрей: %1").arg(engine.FixedVortexCount));
     // The floor GH runs along the origin's row, 1 m wide at 400 pixels per metre.
     QVERIFY(picture.PixelAt(30 + 200, picture.Height() - 30) != kWhite);
     // The dust starts with two fractions.
@@ -317,240 +211,6 @@ void ShelterflowAppTest::pictureIsTheSceneOnACanvasOfItsSize() {
              Child<QWidget>(window, "PaintBox1")->size());
     QVERIFY(PictureIsTheScene(window));
     QVERIFY(dialogs.ShownBoxes().isEmpty());
-}
-
-// --- Vortex runs --------------------------------------------------------------------------------
-
-void ShelterflowAppTest::runUpdatesLabelsAndButtons() {
-    ScriptedUserDialogs dialogs;
-    Window window(dialogs);
-    SetText(window, "edMaxTime", "0,05");
-    QString duringRun, timeAfterFirstStep;
-    QList<bool> enabledDuringRun;
-    int linesBuiltDuringRun = 0;
-    AtFirstStep([&] {
-        duringRun = RunButtons(window);
-        timeAfterFirstStep = Text(window, "lbTime");
-        // A flow line traced between two steps, through the flow as it stands.
-        Button(window, "btnBuildFlowLine")->click();
-        linesBuiltDuringRun = window.Engine().FlowLineCount;
-        for (const char* name : {"miLoad", "miAreaConfiguration", "miDustCharacteristics", "miSave",
-                                 "ToolButton1", "N7"})
-            enabledDuringRun << Action(window, name)->isEnabled();
-        for (const char* name :
-             {"btnBuildFlowLine", "btnEraseFlowLines", "btnStartCountConcentration"})
-            enabledDuringRun << Button(window, name)->isEnabled();
-    });
-    Button(window, "btnStart")->click();
-    QCOMPARE(duringRun, QString("--T"));
-    QCOMPARE(timeAfterFirstStep, QString("Прошло времени: 0,005 сек."));
-    QCOMPARE(enabledDuringRun,
-             (QList<bool>{false, false, false, true, true, true, true, true, false}));
-    QCOMPARE(linesBuiltDuringRun, 1);
-    QVERIFY(dialogs.ShownBoxes().isEmpty());
-    QCOMPARE(RunButtons(window), QString("SC-"));
-    for (const char* name : {"miLoad", "miAreaConfiguration", "miDustCharacteristics"})
-        QVERIFY(Action(window, name)->isEnabled());
-    QVERIFY(Button(window, "btnBuildFlowLine")->isEnabled());
-
-    const ShelterEngine& engine = window.Engine();
-    QVERIFY(engine.CurTime >= 0.05L && engine.CurTime < 0.0551L);
-    QVERIFY(engine.FreeVortexCount > 0);
-    QCOMPARE(Text(window, "lbTime"), ElapsedLabel(engine.CurTime));
-    QCOMPARE(Text(window, "lbVortexCount"),
-             QString("Свободных вихрей: %1").arg(engine.FreeVortexCount));
-    // The free vortices are drawn as red pixels after every step.
-    QVERIFY(CountPixels(window.Picture(), kRed) > 0);
-    // The window passes its fields to the engine as a plain run takes them, and the flow line
-    // changed nothing of the run.
-    QVERIFY(EndedAsAnUndisturbedRun(window, 0.05L));
-}
-
-void ShelterflowAppTest::stopThenContinueMatchesOneRun() {
-    ScriptedUserDialogs dialogs;
-    Window window(dialogs);
-    SetText(window, "edMaxTime", "0,05");
-    QString afterStop;
-    AtFirstStep([&] {
-        Button(window, "btnStop")->click();
-        afterStop = RunButtons(window);
-    });
-    Button(window, "btnStart")->click();
-    // Start and Continue come back when the run has ended, not inside its last step.
-    QCOMPARE(afterStop, QString("---"));
-    QCOMPARE(Text(window, "lbTime"), QString("Прошло времени: 0,005 сек."));
-    QCOMPARE(window.Engine().CurTime, 0.005L);
-    QCOMPARE(RunButtons(window), QString("SC-"));
-
-    Button(window, "btnContinue")->click();
-    QCOMPARE(RunButtons(window), QString("SC-"));
-    QCOMPARE(Text(window, "lbTime"), ElapsedLabel(window.Engine().CurTime));
-    QVERIFY(EndedAsAnUndisturbedRun(window, 0.05L));
-    QVERIFY(dialogs.ShownBoxes().isEmpty());
-}
-
-void ShelterflowAppTest::fileDialogCancelledDuringARun() {
-    // The real file dialog of the window system, opened and cancelled between two steps: the
-    // toolkit's own floating-point flags must not end the run.
-    QtUserDialogs dialogs;
-    Window window(dialogs);
-    dialogs = QtUserDialogs(&window);
-    window.show();
-    SetText(window, "edMaxTime", "0,05");
-    bool answered = false;
-    QString title;
-    AtFirstStep([&] {
-        answered = AnswerModal([&] { Action(window, "miSave")->trigger(); },
-                               [&](QWidget* modal) {
-                                   title = modal->windowTitle();
-                                   qobject_cast<QDialog*>(modal)->reject();
-                               });
-    });
-    // Any box that comes up afterwards (an error that ended the run) is noted and closed.
-    QStringList boxes;
-    QTimer guard;
-    guard.setInterval(20);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxes << box->text();
-            box->done(QMessageBox::Ok);
-        }
-    });
-    guard.start();
-    Button(window, "btnStart")->click();
-    guard.stop();
-    QVERIFY(answered);
-    QCOMPARE(title, QString("Сохранить данные"));
-    QCOMPARE(boxes, QStringList{});
-    QVERIFY(EndedAsAnUndisturbedRun(window, 0.05L));
-}
-
-void ShelterflowAppTest::refusedRunChangesNothing_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("error");
-    for (const char* button : {"btnStart", "btnContinue"}) {
-        auto row = [&](const char* name, const char* field, const char* text, const char* error) {
-            QTest::addRow("%s, %s", button, name) << button << field << text << error;
-        };
-        row("letters for the time step", "edDt", "abc",
-            "'abc' is not a valid floating point value");
-        row("zero time step", "edDt", "0", "Шаг по времени должен быть больше нуля");
-        row("letters for the end time", "edMaxTime", "x",
-            "'x' is not a valid floating point value");
-        row("fraction for the maximum", "edMaxFreeVortex", "1,5",
-            "'1,5' is not a valid integer value");
-        row("negative maximum", "edMaxFreeVortex", "-1",
-            "Максимальное количество свободных вихрей должно лежать в пределах 0 … 1000000");
-    }
-}
-
-void ShelterflowAppTest::refusedRunChangesNothing() {
-    QFETCH(QString, button);
-    QFETCH(QString, field);
-    QFETCH(QString, text);
-    QFETCH(QString, error);
-    const QByteArray buttonName = button.toUtf8(), fieldName = field.toUtf8();
-    ScriptedUserDialogs dialogs;
-    Window window(dialogs);
-    const ShelterEngine& engine = window.Engine();
-    const QString good = Text(window, fieldName.constData());
-
-    // On a fresh window: no label changes and Continue stays unavailable.
-    if (button == "btnStart") {
-        SetText(window, fieldName.constData(), text);
-        Button(window, "btnStart")->click();
-        QCOMPARE(dialogs.Texts(Kind::Error), QStringList{error});
-        QCOMPARE(Text(window, "lbTime"), QString("Прошло времени:"));
-        QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: "));
-        QCOMPARE(RunButtons(window), QString("S--"));
-        QVERIFY(Action(window, "miAreaConfiguration")->isEnabled());
-        QCOMPARE(engine.CurTime, 0.0L);
-        dialogs.Clear();
-        SetText(window, fieldName.constData(), good);
-    }
-
-    // After a run: the labels keep showing the state of that run.
-    SetText(window, "edMaxTime", "0,01");
-    Button(window, "btnStart")->click();
-    const Extended time = engine.CurTime;
-    const int32_t freeCount = engine.FreeVortexCount;
-    const size_t places = engine.Vortexes.size();
-    const QString timeLabel = Text(window, "lbTime");
-    QVERIFY(freeCount > 0);
-    SetText(window, fieldName.constData(), text);
-    Button(window, buttonName.constData())->click();
-    QCOMPARE(dialogs.Texts(Kind::Error), QStringList{error});
-    QCOMPARE(dialogs.ShownBoxes().size(), 1);
-    QCOMPARE(Text(window, "lbTime"), timeLabel);
-    QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: %1").arg(freeCount));
-    QCOMPARE(engine.FreeVortexCount, freeCount);
-    QVERIFY(SameBits(engine.CurTime, time));
-    QCOMPARE(engine.Vortexes.size(), places);
-    QCOMPARE(RunButtons(window), QString("SC-"));
-    QVERIFY(!window.RunInProgress());
-}
-
-void ShelterflowAppTest::continueWithASmallerMaximumAsksFirst() {
-    ScriptedUserDialogs dialogs;
-    Window window(dialogs);
-    SetText(window, "edMaxTime", "0,02");
-    Button(window, "btnStart")->click();
-    const ShelterEngine& engine = window.Engine();
-    const shelter::TVortexArray before = engine.Vortexes;
-    const int N = engine.FixedVortexCount;
-    const int n = engine.FreeVortexCount;
-    const Extended time = engine.CurTime;
-    QVERIFY(n > 5);
-
-    // No: nothing changes.
-    SetText(window, "edMaxFreeVortex", "5");
-    dialogs.QueueConfirm(false);
-    Button(window, "btnContinue")->click();
-    const QString question = QString(
-                                 "Свободных вихрей сейчас %1, а максимальное количество 5: при "
-                                 "продолжении %2 самых новых вихрей будут удалены.\nПродолжить?")
-                                 .arg(n)
-                                 .arg(n - 5);
-    QCOMPARE(dialogs.Texts(Kind::Confirm), QStringList{question});
-    QCOMPARE(engine.FreeVortexCount, n);
-    QCOMPARE(engine.MaxFreeVortex, 400);
-    QCOMPARE(RunButtons(window), QString("SC-"));
-
-    // Yes, with the end time already reached: no step; the five oldest vortices stay.
-    dialogs.QueueConfirm(true);
-    Button(window, "btnContinue")->click();
-    QVERIFY(dialogs.Texts(Kind::Error).isEmpty());
-    QCOMPARE(engine.FreeVortexCount, 5);
-    QCOMPARE(engine.MaxFreeVortex, 5);
-    QVERIFY(SameBits(engine.CurTime, time));
-    for (int i = N; i < N + 5; ++i)
-        QVERIFY(SameBits(engine.Vortexes[i].P.X, before[i].P.X) &&
-                SameBits(engine.Vortexes[i].P.Y, before[i].P.Y));
-    QCOMPARE(RunButtons(window), QString("SC-"));
-
-    // A maximum that keeps them all asks nothing; a larger one lets the run shed more.
-    Button(window, "btnContinue")->click();
-    SetText(window, "edMaxFreeVortex", "400");
-    SetText(window, "edMaxTime", "0,03");
-    Button(window, "btnContinue")->click();
-    QCOMPARE(dialogs.Texts(Kind::Confirm).size(), 2);
-    QVERIFY(engine.FreeVortexCount > 5);
-    QCOMPARE(engine.MaxFreeVortex, 400);
-}
-
-void ShelterflowAppTest::closingDuringARunClosesAfterItsStep() {
-    window_cases::ClosingDuringARunClosesAfterItsStep<ShelterProgram>();
-}
-
-void ShelterflowAppTest::startWhileAStoppedRunFinishes_data() {
-    AddFinishingClickRows();
-}
-
-void ShelterflowAppTest::startWhileAStoppedRunFinishes() {
-    QFETCH(int, delivery);
-    window_cases::StartWhileAStoppedRunFinishes<ShelterProgram>(FinishingClick(delivery));
 }
 
 // --- Modes and the concentration run ------------------------------------------------------------
@@ -803,105 +463,23 @@ void ShelterflowAppTest::concentrationOnAnUncomputedFlowAsksFirst() {
 
 // --- Picture ------------------------------------------------------------------------------------
 
-void ShelterflowAppTest::zoomPanAndRestoreTheView() {
+void ShelterflowAppTest::originZoomsAboutTheCentre() {
     // A picture 519 pixels wide with the origin at 30: one zoom in puts it at -16.
     QCOMPARE(OriginZoomedIn(30, 519, 1.2L), -16);
     QCOMPARE(OriginZoomedOut(-16, 519, 1.2L), 30);
-
-    ScriptedUserDialogs dialogs;
-    Window window(dialogs);
-    window.show();
-    const QtCanvas& picture = window.Picture();
-    const double w = picture.Width(), h = picture.Height();
-    const int oy = picture.Height() - 30;
-    auto zoomedIn = [](double centre, int origin) {
-        return static_cast<int>(std::nearbyint(centre - (centre - origin) * 1.2));
-    };
-
-    for (const char* command : {"ToolButton1", "miZoomIn"}) {
-        Action(window, "ToolButton3")->trigger();
-        Action(window, command)->trigger();
-        QCOMPARE(window.View().Scale, 400 * 1.2L);
-        QCOMPARE(window.View().OriginX, zoomedIn(w / 2, 30));
-        QCOMPARE(window.View().OriginY, zoomedIn(h / 2, oy));
-    }
-    auto zoomedOut = [](double centre, int origin) {
-        return static_cast<int>(std::nearbyint(centre - (centre - origin) / 1.2));
-    };
-    for (const char* command : {"ToolButton2", "miZoomOut"}) {
-        Action(window, "ToolButton3")->trigger();
-        Action(window, command)->trigger();
-        QCOMPARE(window.View().Scale, 400 / 1.2L);
-        QCOMPARE(window.View().OriginX, zoomedOut(w / 2, 30));
-        QCOMPARE(window.View().OriginY, zoomedOut(h / 2, oy));
-    }
-    // In and out again: the scale comes back up to rounding, the origin within a pixel.
-    for (const char* command : {"ToolButton2", "miZoomOut"}) {
-        Action(window, "ToolButton3")->trigger();
-        Action(window, "ToolButton1")->trigger();
-        Action(window, command)->trigger();
-        QVERIFY(std::fabs(window.View().Scale - 400) < 1e-12L);
-        QVERIFY(std::abs(window.View().OriginX - 30) <= 1);
-        QVERIFY(std::abs(window.View().OriginY - oy) <= 1);
-    }
-    QVERIFY(PictureIsTheScene(window));
-
-    // Dragging with any button pans by exactly the mouse movement.
-    Action(window, "ToolButton3")->trigger();
-    auto* paintBox = Child<QWidget>(window, "PaintBox1");
-    SendMouse(paintBox, QEvent::MouseButtonPress, {100, 100}, Qt::RightButton, Qt::RightButton);
-    SendMouse(paintBox, QEvent::MouseMove, {130, 90}, Qt::NoButton, Qt::RightButton);
-    SendMouse(paintBox, QEvent::MouseMove, {135, 80}, Qt::NoButton, Qt::RightButton);
-    QCOMPARE(window.View().OriginX, 65);
-    QCOMPARE(window.View().OriginY, oy - 20);
-    QVERIFY(PictureIsTheScene(window));
-    SendMouse(paintBox, QEvent::MouseButtonRelease, {135, 80}, Qt::RightButton, Qt::NoButton);
-    SendMouse(paintBox, QEvent::MouseMove, {200, 200}, Qt::NoButton, Qt::NoButton);
-    QCOMPARE(window.View().OriginX, 65);
-
-    // Back to the start from any view.
-    for (const char* command : {"ToolButton3", "miZoomNo"}) {
-        Action(window, "ToolButton1")->trigger();
-        SendMouse(paintBox, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
-        SendMouse(paintBox, QEvent::MouseMove, {5, 12}, Qt::NoButton, Qt::LeftButton);
-        SendMouse(paintBox, QEvent::MouseButtonRelease, {5, 12}, Qt::LeftButton, Qt::NoButton);
-        Action(window, command)->trigger();
-        QCOMPARE(window.View().Scale, 400.0L);
-        QCOMPARE(window.View().OriginX, 30);
-        QCOMPARE(window.View().OriginY, oy);
-    }
-    QVERIFY(PictureIsTheScene(window));
 }
 
 void ShelterflowAppTest::flowLinesAndDrawingToggles() {
     ScriptedUserDialogs dialogs;
     Window window(dialogs);
     window.show();
-    SetText(window, "edMaxTime", "0,02");
-    Button(window, "btnStart")->click();
+    window_cases::CheckFlowLineDrawnRedrawnAndErased<ShelterProgram>(window, dialogs);
     const QtCanvas& picture = window.Picture();
-    QCOMPARE(CountPixels(picture, kBlue), 0);
-
-    // A flow line shows at once, and a full redraw draws it again.
-    Button(window, "btnBuildFlowLine")->click();
-    QVERIFY(dialogs.ShownBoxes().isEmpty());
-    QCOMPARE(window.Engine().FlowLineCount, 1);
-    const int linePixels = CountPixels(picture, kBlue);
-    QVERIFY(linePixels > 0);
-    auto* paintBox = Child<QWidget>(window, "PaintBox1");
-    QCOMPARE(paintBox->grab().toImage().convertToFormat(picture.Image().format()), picture.Image());
-    Action(window, "tbDrawAxes")->trigger();
-    Action(window, "tbDrawAxes")->trigger();
-    QCOMPARE(CountPixels(picture, kBlue), linePixels);
 
     // "Номера вихрей" only redraws.
     const QImage before = picture.Image();
     Action(window, "ToolButton7")->trigger();
     QCOMPARE(picture.Image(), before);
-
-    Button(window, "btnEraseFlowLines")->click();
-    QCOMPARE(window.Engine().FlowLineCount, 0);
-    QCOMPARE(CountPixels(picture, kBlue), 0);
 
     // A flow line that cannot be traced ends with an error box and the program goes on.
     SetText(window, "edStep", "x");
@@ -932,223 +510,22 @@ void ShelterflowAppTest::flowLinesAndDrawingToggles() {
 
 // --- Files and dialogs --------------------------------------------------------------------------
 
-void ShelterflowAppTest::saveAndLoadThroughTheWindow() {
+void ShelterflowAppTest::aLoadedFileRemovesTheParticles() {
     QTemporaryDir dir;
-    ScriptedUserDialogs dialogs;
-    Window window(dialogs);
-    SetText(window, "edMaxTime", "0,02");
-    Button(window, "btnStart")->click();
-    dialogs.QueueFileName(dir.filePath("run"));
-    Action(window, "miSave")->trigger();
-    QVERIFY(dialogs.Texts(Kind::Error).isEmpty());
-    QCOMPARE(dialogs.FileRequests().size(), 1);
-    const FileDialogRequest& save = dialogs.FileRequests()[0];
-    QCOMPARE(save.Title, QString("Сохранить данные"));
-    QCOMPARE(save.Filters, QStringList{"Файлы с вихрями (*.vrt)|*.vrt|Расширенные файлы с "
-                                       "вихрями (*.evt)|*.evt"});
-    QCOMPARE(save.SelectedFilter, 1);
-    QCOMPARE(save.DefaultExtension, QString("evt"));
-    QCOMPARE(save.StartFolder, QString("."));
-    // The file holds exactly what the engine writes.
-    const QString saved = dir.filePath("run.evt");
-    QFile file(saved);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const std::vector<uint8_t> bytes = window.Engine().VortexFileBytes();
-    QCOMPARE(file.readAll(), QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                        static_cast<qsizetype>(bytes.size())));
-    QCOMPARE(QFileInfo(saved).size(), qint64(728 + 40 * (window.Engine().FixedVortexCount +
-                                                         window.Engine().FreeVortexCount)));
-
-    ScriptedUserDialogs otherDialogs;
-    Window other(otherDialogs);
-    otherDialogs.QueueFileName(saved);
-    Action(other, "miLoad")->trigger();
-    QVERIFY(otherDialogs.Texts(Kind::Error).isEmpty());
-    const FileDialogRequest& open = otherDialogs.FileRequests()[0];
-    QCOMPARE(open.Title, QString("Загрузить данные"));
-    QCOMPARE(open.Filters, QStringList{"Файлы с вихрями (*.vrt,*.evt)|*.vrt; *.evt"});
-    QCOMPARE(open.DefaultExtension, QString("evt"));
-    QCOMPARE(open.StartFolder, QString("."));
-    QVERIFY(SameState(other.Engine(), window.Engine()));
-    QCOMPARE(Text(other, "lbTime"), ElapsedLabel(window.Engine().CurTime));
-    QCOMPARE(Text(other, "lbVortexCount"),
-             QString("Свободных вихрей: %1").arg(window.Engine().FreeVortexCount));
-    QCOMPARE(RunButtons(other), QString("SC-"));
-    QVERIFY(CountPixels(other.Picture(), kRed) > 0);
-
-    // Saved again without a run: the same bytes.
-    otherDialogs.QueueFileName(dir.filePath("again.evt"));
-    Action(other, "miSave")->trigger();
-    QFile again(dir.filePath("again.evt"));
-    QVERIFY(again.open(QIODevice::ReadOnly));
-    QVERIFY(file.seek(0));
-    QCOMPARE(again.readAll(), file.readAll());
-
-    // Continuing the loaded structure goes on as the one that was saved.
-    for (Window* w : {&window, &other}) {
-        SetText(*w, "edMaxTime", "0,03");
-        SetText(*w, "edMaxFreeVortex", "400");
-        Button(*w, "btnContinue")->click();
-    }
-    QVERIFY(SameState(other.Engine(), window.Engine()));
-    QVERIFY(otherDialogs.Texts(Kind::Error).isEmpty());
-}
-
-void ShelterflowAppTest::loadProposesTheNextRun_data() {
-    QTest::addColumn<double>("curTime");
-    QTest::addColumn<double>("dt");
-    QTest::addColumn<QString>("maxTime");
-    QTest::addColumn<QString>("maxFree");
-    QTest::addColumn<QString>("dtText");
-    QTest::newRow("one second") << 1.0 << 0.005 << "2"
-                                << "800"
-                                << "0,005";
-    QTest::newRow("half a second") << 0.5 << 0.005 << "1"
-                                   << "400"
-                                   << "0,005";
-    QTest::newRow("finer step") << 0.5 << 0.0025 << "1"
-                                << "800"
-                                << "0,0025";
-}
-
-void ShelterflowAppTest::loadProposesTheNextRun() {
-    QFETCH(double, curTime);
-    QFETCH(double, dt);
-    QFETCH(QString, maxTime);
-    QFETCH(QString, maxFree);
-    QFETCH(QString, dtText);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("state.evt");
-    {
-        ShelterEngine saved;
-        saved.BuildArea();
-        saved.CurTime = curTime;
-        saved.Dt = dt;
-        saved.SaveVortexFile(path.toStdString());
-    }
-    ScriptedUserDialogs dialogs;
-    Window window(dialogs);
-    dialogs.QueueFileName(path);
-    Action(window, "miLoad")->trigger();
-    QVERIFY(dialogs.Texts(Kind::Error).isEmpty());
-    QCOMPARE(Text(window, "edMaxTime"), maxTime);
-    QCOMPARE(Text(window, "edMaxFreeVortex"), maxFree);
-    QCOMPARE(Text(window, "edDt"), dtText);
-    QCOMPARE(Text(window, "lbTime"), ElapsedLabel(curTime));
-    QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: 0"));
-}
-
-void ShelterflowAppTest::refusedOrCancelledLoad() {
-    QTemporaryDir dir;
-    const QString damaged = dir.filePath("damaged.evt");
-    {
-        ShelterEngine saved;
-        saved.BuildArea();
-        saved.SaveVortexFile(damaged.toStdString());
-        QFile file(damaged);
-        QVERIFY(file.resize(file.size() - 40));
-    }
     ScriptedUserDialogs dialogs;
     Window window(dialogs);
     SetText(window, "edMaxTime", "0,01");
     Button(window, "btnStart")->click();
     ShelterEngine& engine = window.Engine();
     const int32_t freeCount = engine.FreeVortexCount;
-    const Extended time = engine.CurTime;
-    const QString timeLabel = Text(window, "lbTime");
     QVERIFY(engine.Dust.AddParticle({{0.5L, 0.5L}, 5e-5L, {0, 0}}, 1));
-
-    // Refused: the engine's message naming the file; nothing changes, Continue not enabled.
-    Button(window, "btnContinue")->setEnabled(false);
-    dialogs.QueueFileName(damaged);
-    Action(window, "miLoad")->trigger();
-    const QStringList errors = dialogs.Texts(Kind::Error);
-    QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors[0].contains(damaged), qPrintable(errors[0]));
-    QCOMPARE(engine.FreeVortexCount, freeCount);
-    QVERIFY(SameBits(engine.CurTime, time));
-    QCOMPARE(engine.Dust.ParticleCount, 1);
-    QCOMPARE(Text(window, "lbTime"), timeLabel);
-    QCOMPARE(Text(window, "edMaxTime"), QString("0,01"));
-    QCOMPARE(RunButtons(window), QString("S--"));
-
-    // Cancelled: nothing loaded, Continue available all the same.
-    Action(window, "miLoad")->trigger();
-    QCOMPARE(dialogs.Texts(Kind::Error).size(), 1);
-    QCOMPARE(engine.FreeVortexCount, freeCount);
-    QCOMPARE(engine.Dust.ParticleCount, 1);
-    QCOMPARE(RunButtons(window), QString("SC-"));
-
-    // A file that loads removes the particles of an earlier concentration run.
     dialogs.QueueFileName(dir.filePath("good.evt"));
     Action(window, "miSave")->trigger();
     dialogs.QueueFileName(dir.filePath("good.evt"));
     Action(window, "miLoad")->trigger();
-    QCOMPARE(dialogs.Texts(Kind::Error).size(), 1);
+    QVERIFY(dialogs.Texts(Kind::Error).isEmpty());
     QCOMPARE(engine.Dust.ParticleCount, 0);
     QCOMPARE(engine.FreeVortexCount, freeCount);
-}
-
-void ShelterflowAppTest::configurationCommandResetsTheRun() {
-    ScriptedUserDialogs dialogs;
-    Window window(dialogs);
-    window.show();
-    SetText(window, "edMaxTime", "0,02");
-    Button(window, "btnStart")->click();
-    ShelterEngine& engine = window.Engine();
-    const int32_t freeCount = engine.FreeVortexCount;
-    const int32_t attached = engine.FixedVortexCount;
-    QVERIFY(freeCount > 0);
-    QAction* configure = Action(window, "miAreaConfiguration");
-
-    // Cancel: nothing changes, and the next opening shows the engine's values again.
-    QVERIFY(AnswerModal([&] { configure->trigger(); },
-                        [&](QWidget* modal) {
-                            auto* dialog = qobject_cast<ShelterAreaParamsDialog*>(modal);
-                            QVERIFY(dialog);
-                            TypeInto(dialog->Field("edH"), "0,025");
-                            Child<QPushButton>(*dialog, "BitBtn2")->click();
-                        }));
-    QCOMPARE(engine.H, 0.02L);
-    QCOMPARE(engine.FreeVortexCount, freeCount);
-    QCOMPARE(RunButtons(window), QString("SC-"));
-
-    // OK with a coarser spacing, one separation choice off and the cylinder's values changed
-    // while it stays off: the run is reset and the shelter rebuilt.
-    double shownSpacing = 0;
-    QVERIFY(AnswerModal(
-        [&] { configure->trigger(); },
-        [&](QWidget* modal) {
-            auto* dialog = qobject_cast<ShelterAreaParamsDialog*>(modal);
-            shownSpacing = dialog->Field("edH")->Value();
-            TypeInto(dialog->Field("edH"), "0,025");
-            TypeInto(dialog->Field("edCylinderX"), "0,5");
-            Child<QListWidget>(*dialog, "cbBreaks")->item(2)->setCheckState(Qt::Unchecked);
-            dialogs.QueueConfirm(true);
-            Child<QPushButton>(*dialog, "BitBtn1")->click();
-        }));
-    QCOMPARE(shownSpacing, 0.02);
-    QCOMPARE(dialogs.Texts(Kind::Confirm).size(), 1);
-    QVERIFY(dialogs.Texts(Kind::Message).isEmpty());
-    QCOMPARE(engine.H, 0.025L);
-    QCOMPARE(engine.CylinderX, 0.7L);
-    QVERIFY(!engine.BreakPoints[2].Enabled);
-    QCOMPARE(engine.FreeVortexCount, 0);
-    QCOMPARE(engine.CurTime, 0.0L);
-    QVERIFY(engine.FixedVortexCount < attached);
-    QCOMPARE(Text(window, "lbTime"), QString("Прошло времени: "));
-    QCOMPARE(Text(window, "lbVortexCount"), QString("Свободных вихрей: "));
-    QCOMPARE(RunButtons(window), QString("S--"));
-    QCOMPARE(Text(window, "StatusPanel"),
-             QString("Количество присоединенных вихрей: %1").arg(engine.FixedVortexCount));
-    QCOMPARE(CountPixels(window.Picture(), kRed), 0);
-    QVERIFY(PictureIsTheScene(window));
-
-    // The dialog is not reachable during a run.
-    AtFirstStep([&] { configure->trigger(); });
-    Button(window, "btnStart")->click();
-    QCOMPARE(engine.H, 0.025L);
-    QCOMPARE(dialogs.Texts(Kind::Confirm).size(), 1);
 }
 
 void ShelterflowAppTest::dustCommandAppliesOnlyOnOk() {

@@ -1,26 +1,16 @@
 #pragma once
-/// Qt Test of the shelter flow's main window, driven through its pages, buttons, menu and picture.
-/// Run with QT_QPA_PLATFORM=offscreen.
+/// Qt Test of the shelter flow's main window, driven through its pages, buttons, menu and picture;
+/// the cases that both programs' windows share come from WindowCasesTest. Run with
+/// QT_QPA_PLATFORM=offscreen.
 
-#include <QObject>
+#include "WindowCasesTest.h"
 
-class ShelterflowAppTest : public QObject {
+class ShelterflowAppTest : public WindowCasesTest {
     Q_OBJECT
   private slots:
     // Start-up
     void startUpTextsAndInitialState();
     void pictureIsTheSceneOnACanvasOfItsSize();
-
-    // Vortex runs
-    void runUpdatesLabelsAndButtons();
-    void stopThenContinueMatchesOneRun();
-    void fileDialogCancelledDuringARun();
-    void refusedRunChangesNothing_data();
-    void refusedRunChangesNothing();
-    void continueWithASmallerMaximumAsksFirst();
-    void closingDuringARunClosesAfterItsStep();
-    void startWhileAStoppedRunFinishes_data();
-    void startWhileAStoppedRunFinishes();
 
     // Modes and the concentration run
     void pageSwitchRefusedDuringRuns();
@@ -31,18 +21,10 @@ class ShelterflowAppTest : public QObject {
     void concentrationOnAnUncomputedFlowAsksFirst();
 
     // Picture
-    void zoomPanAndRestoreTheView();
+    void originZoomsAboutTheCentre();
     void flowLinesAndDrawingToggles();
 
     // Files and dialogs
-    void saveAndLoadThroughTheWindow();
-    void loadProposesTheNextRun_data();
-    void loadProposesTheNextRun();
-    void refusedOrCancelledLoad();
-    void configurationCommandResetsTheRun();
+    void aLoadedFileRemovesTheParticles();
     void dustCommandAppliesOnlyOnOk();
-
-    // Results that leave the window
-    void resultsLeaveTheWindow();
-    void speedMapUnderThePicture();
 };
