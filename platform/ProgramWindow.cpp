@@ -13,10 +13,12 @@
 #include "core/RunTexts.h"
 #include "platform/AboutDialog.h"
 #include "platform/CanvasView.h"
+#include "platform/FlowLineNote.h"
 #include "platform/NumberFields.h"
 #include "platform/PictureNavigation.h"
 #include "platform/QtUserDialogs.h"
 #include "platform/ResultExport.h"
+#include "platform/RunPauseNote.h"
 
 namespace {
 
@@ -48,6 +50,8 @@ void ProgramWindow::Open(QSize least, bool heightBelowMenu) {
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->setSizeGripEnabled(true);
     statusBar()->addWidget(statusPanel_, 1);
+    new RunPauseNote(
+        statusPanel_, [this] { return betweenSteps_ > 0; }, [this] { UpdateStatus(); }, this);
 
     // At least `least`, or what the controls need in the font of the platform when that is more;
     // the picture has at least its starting size and takes whatever the window grows by.
@@ -144,8 +148,9 @@ void ProgramWindow::RunExclusive(RunKind kind, const std::function<void()>& comm
     SetRunState(RunKind::None);
     btnContinue_->setEnabled(continuable() || couldContinue);
     UpdateStatus();
-    // The repaints of the run have wiped the speed picture; show the one of the flow reached.
-    if (Options().SpeedMap) Redraw();
+    // The per-step repaints wipe the speed picture and leave marks where a particle or a vortex
+    // crossed the edge of the erased interior: the state reached is drawn whole.
+    Redraw();
     if (closePending_) close();
 }
 
@@ -184,13 +189,20 @@ void ProgramWindow::AfterStep() {
     ShowProgress();
     lbTime_->repaint();
     lbVortexCount_->repaint();
-    QCoreApplication::processEvents();
+    ProcessEventsBetweenSteps();
 }
 
-void ProgramWindow::ForgetRun() {
+void ProgramWindow::ProcessEventsBetweenSteps() {
+    ++betweenSteps_;
+    QCoreApplication::processEvents();
+    --betweenSteps_;
+}
+
+void ProgramWindow::AreaReplaced() {
     lbTime_->setText(QStringLiteral("Прошло времени: "));
     lbVortexCount_->setText(QStringLiteral("Свободных вихрей: "));
     btnContinue_->setEnabled(false);
+    engine_.EraseFlowLines();
     engine_.ResetRun();
     ++flowGeneration_;
     Redraw();
@@ -242,6 +254,13 @@ void ProgramWindow::RestorePosition() {
              canvas_.Height() - setup_.InitialOriginAboveBottom});
 }
 
+void ProgramWindow::FitPicture() {
+    // The field export samples the area's bounding box: its corners are the box's.
+    const GridSpec box = engine_.ExportRegion().GridByCounts(2, 2);
+    SetView(FitView(box.X0, box.Y0, box.DX, box.DY, canvas_.Width(), canvas_.Height(),
+                    setup_.FitMargins));
+}
+
 void ProgramWindow::SetView(const PictureView& view) {
     view_ = view;
     Redraw();
@@ -269,6 +288,15 @@ void ProgramWindow::FlowLineCommand() {
         FlowLineDrawer drawer(engine_.Mapping(), {&canvas_});
         engine_.BuildFlowLine(x, y, step, maxLen, &drawer);
         paintBox1_->repaint();
+        // A line that shows nothing of the flow is kept as traced, but the window says why. The
+        // free vortices are the sign of a run that has computed the flow.
+        const std::string note =
+            FlowLineWithoutStepNote(engine_.FlowLines().back(), step, maxLen,
+                                    engine_.FreeVortexCount() > 0, engine_.ExportRegion());
+        if (note.empty())
+            UpdateStatus();
+        else
+            statusPanel_->setText(Text(note));
     });
 }
 

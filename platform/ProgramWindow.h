@@ -40,6 +40,8 @@ struct ProgramWindowSetup {
     Extended ZoomFactor = 1.2L;
     /// ... about the picture's centre, or else about the origin.
     bool ZoomAboutCentre = true;
+    /// What "Вписать" leaves free at the picture's edges for the axes' labels.
+    PictureMargins FitMargins;
 
     // The run's controls.
     int FieldWidth = 60;
@@ -97,6 +99,8 @@ class ProgramWindow : public QMainWindow, private RunObserver {
     void ZoomIn();
     void ZoomOut();
     void RestorePosition();
+    /// "Вписать": the whole area as large as it fits into the picture.
+    void FitPicture();
     void FlowLineCommand();
     void EraseFlowLinesCommand();
     void LoadCommand();
@@ -163,12 +167,17 @@ class ProgramWindow : public QMainWindow, private RunObserver {
                       const std::function<bool()>& continuable);
     void SetRunState(RunKind kind);
     RunKind CurrentRun() const { return runKind_; }
-    /// The run is over and forgotten: labels blank, no Continue, the area built anew.
-    void ForgetRun();
+    /// A new area (the configuration dialog's) replaced the old one: the run is forgotten
+    /// (labels blank, no Continue), the flow lines traced in the old area are erased and the area
+    /// is built anew.
+    void AreaReplaced();
     /// The flow has changed: the speed map's cache is stale.
     void FlowChanged() { ++flowGeneration_; }
     void UpdateStatus();
     void ShowProgress();
+    /// A run's look at the window between two steps: the pending events are processed, and a
+    /// modal window opened meanwhile is noted in the status bar as holding the run.
+    void ProcessEventsBetweenSteps();
     QtCanvas& PictureCanvas() { return canvas_; }
     void RepaintPicture();
     void SetView(const PictureView& view);
@@ -201,6 +210,7 @@ class ProgramWindow : public QMainWindow, private RunObserver {
     RunKind runKind_ = RunKind::None;
     bool closePending_ = false;
     bool shownBefore_ = false;
+    int betweenSteps_ = 0;  // nesting of ProcessEventsBetweenSteps
 
     // Controls (owned by Qt's parent chain).
     QLineEdit* edMaxFreeVortex_ = nullptr;

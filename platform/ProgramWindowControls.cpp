@@ -120,6 +120,8 @@ QWidget* ProgramWindow::BuildPictureArea(QLayout* tools) {
 QToolBar* ProgramWindow::NewToolBar(const char* name) {
     auto* toolBar = Named(new QToolBar, name);
     toolBar->setIconSize(QSize(16, 16));
+    // The window system's stock icons do not say what a button does: its text does.
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolBar->setMovable(false);
     return toolBar;
 }

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,9 @@ namespace {
 
 constexpr int kSignificantDigits = 15;
 constexpr int kMaxDecimals = 18;
+/// The background of a field whose text is not a number: the tint the window system's own
+/// validators use for bad input.
+const QColor kMarkedBackground(255, 214, 214);
 
 QToolButton* ArrowButton(Qt::ArrowType arrow, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -82,14 +86,51 @@ void SpinField::SetValue(double value) {
     editor_->setText(TextOf(value));
 }
 
-double SpinField::Value() const {
+bool SpinField::ReadText(double& value) const {
     const std::string text = editor_->text().toStdString();
     if (type_ == ValueType::Integer) {
-        int32_t value = 0;
-        return numtext::TryReadInteger(text, value) ? value : minimum_;
+        int32_t integer = 0;
+        if (!numtext::TryReadInteger(text, integer)) return false;
+        value = integer;
+        return true;
     }
-    Extended value = 0;
-    return numtext::TryReadReal(text, value) ? static_cast<double>(value) : minimum_;
+    Extended real = 0;
+    if (!numtext::TryReadReal(text, real)) return false;
+    value = static_cast<double>(real);
+    return true;
+}
+
+double SpinField::Value() const {
+    double value = 0;
+    return ReadText(value) ? value : minimum_;
+}
+
+bool SpinField::TextIsNumber() const {
+    double value = 0;
+    return ReadText(value);
+}
+
+void SpinField::Commit() {
+    const bool wasNumber = TextIsNumber();
+    SetValue(Value());
+    // The minimum now stands where the user typed something else: it stays marked until the
+    // text changes, so that it is seen before the value is used.
+    if (!wasNumber)
+        SetMarked(
+            true,
+            QStringLiteral("Введено не число: взято наименьшее значение %1").arg(editor_->text()));
+}
+
+void SpinField::SetMarked(bool marked, const QString& tip) {
+    editor_->setToolTip(tip);
+    if (marked == marked_) return;
+    marked_ = marked;
+    QPalette palette = editor_->palette();
+    if (marked)
+        palette.setColor(QPalette::Base, kMarkedBackground);
+    else
+        palette.setColor(QPalette::Base, QPalette().color(QPalette::Base));
+    editor_->setPalette(palette);
 }
 
 Extended SpinField::ExtendedValue() const {
@@ -108,6 +149,11 @@ void SpinField::StepDown() {
 }
 
 void SpinField::OnTextChanged() {
+    if (TextIsNumber())
+        SetMarked(false);
+    else
+        SetMarked(true, QStringLiteral("Введено не число: будет взято наименьшее значение %1")
+                            .arg(TextOf(minimum_)));
     const double value = Value();
     if (value == lastValue_) return;
     lastValue_ = value;

@@ -15,6 +15,9 @@
 ///   Maximum are both 0.
 /// - While the user types, Value() reads the text as typed, without bounds; a text that is not a
 ///   number reads as Minimum(). Typing accepts the decimal comma and the decimal point.
+/// - Such a text is not taken silently: the field is marked (a tinted background and a tip
+///   naming the value that will be used) while its text is not a number, and after leaving the
+///   field has replaced it by the minimum, until the text changes again.
 /// - The arrows (and the Up and Down keys) add or subtract Step() and then apply the range; the
 ///   up arrow then emits upClicked(), whether or not the value changed.
 /// - valueChanged() follows every change of Value(), however it was made.
@@ -50,7 +53,12 @@ class SpinField : public QWidget {
     bool IsReadOnlyText() const { return editor_->isReadOnly(); }
 
     /// What leaving the field does: the value as shown, within the range.
-    void Commit() { SetValue(Value()); }
+    void Commit();
+
+    /// Whether the text reads as a number of the field's type.
+    bool TextIsNumber() const;
+    /// Whether the field is marked as taking its minimum for a text that was not a number.
+    bool IsMarked() const { return marked_; }
 
     /// What the up and down arrows do.
     void StepUp();
@@ -70,7 +78,11 @@ class SpinField : public QWidget {
   private:
     bool HasRange() const { return minimum_ != 0 || maximum_ != 0; }
     QString TextOf(double value) const;
+    /// The text as a number of the field's type, unbounded; false when it is not one.
+    bool ReadText(double& value) const;
     void OnTextChanged();
+    /// Marks the field or takes the mark off; `tip` says what is taken instead of the text.
+    void SetMarked(bool marked, const QString& tip = {});
 
     QLineEdit* editor_;
     QToolButton* up_;
@@ -79,4 +91,5 @@ class SpinField : public QWidget {
     double minimum_ = 0, maximum_ = 0, step_ = 1;
     int decimals_ = 2;
     double lastValue_ = 0;
+    bool marked_ = false;
 };

@@ -15,14 +15,8 @@
 #include "core/RunControl.h"
 #include "core/SceneDrawing.h"
 #include "core/SpeedMap.h"
+#include "platform/PictureNavigation.h"
 #include "platform/ResultExport.h"
-
-/// The picture's view mapping: pixels per metre and the pixel of the world origin.
-struct PictureView {
-    Extended Scale = 1;
-    int OriginX = 0;
-    int OriginY = 0;
-};
 
 /// What the picture shows, as the window's drawing toggles say.
 struct DrawOptions {

@@ -32,6 +32,15 @@ bool AnswerModal(const std::function<void()>& trigger,
     return answered;
 }
 
+int RunTestClasses(int argc, char** argv, std::initializer_list<QObject*> classes) {
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    int failed = 0;
+    for (QObject* tests : classes)
+        failed += QTest::qExec(tests, argc, argv) != 0;
+    return failed;
+}
+
 void AtStep(int step, const std::function<void()>& f) {
     auto* timer = new QTimer;
     timer->setInterval(0);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 
 #include "platform/SpinField.h"
 
@@ -24,6 +25,10 @@ inline void TypeInto(SpinField* field, const QString& text) {
 /// dialog still open two seconds later is rejected, so that a wrong answer fails instead of
 /// hanging the test. Returns whether a modal dialog was answered.
 bool AnswerModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& answer);
+
+/// The main of a test program of several Qt Test classes: the application as QTEST_MAIN makes
+/// it, then each class's slots in turn. Returns the number of failed classes.
+int RunTestClasses(int argc, char** argv, std::initializer_list<QObject*> classes);
 
 /// Runs `f` at the processing of events after a run's step `step` (counted from 1).
 void AtStep(int step, const std::function<void()>& f);

@@ -34,6 +34,8 @@ ProgramWindowSetup RoomWindowSetup() {
     // The room zooms about its origin, the tick labels staying where they are.
     setup.ZoomFactor = 1.1L;
     setup.ZoomAboutCentre = false;
+    // The tick labels of the y axis take 40 pixels on the left.
+    setup.FitMargins = {40, 20, 20, 20};
     setup.FieldWidth = 55;
     setup.MaxFreeVortexDefault = "1400";
     setup.WrapMaxFreeCaption = true;
@@ -88,11 +90,6 @@ void MainWindow::VortexRunStarting(bool continuing) {
     CountLabel()->setText(Text(FreeVortexCountText(0)));
 }
 
-void MainWindow::FitRoom() {
-    const RoomView fit = FitRoomView(Engine(), Picture().Width(), Picture().Height());
-    SetView({fit.Scale, fit.OriginX, fit.OriginY});
-}
-
 void MainWindow::InformationCommand() {
     RunCommand(Dialogs(), [this] {
         // The report separates its lines by carriage returns; Qt's boxes break at '\n'.
@@ -110,7 +107,7 @@ void MainWindow::ConfigurationCommand() {
         const auto breaks = areaParams_->Breaks();
         for (int k = 0; k < kBreakPointCount; ++k)
             Engine().BreakPoints[k].Enabled = breaks[k];
-        ForgetRun();
+        AreaReplaced();
     });
 }
 

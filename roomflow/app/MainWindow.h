@@ -11,9 +11,8 @@ class SpinField;
 class ViewPulsateDialog;
 
 /// The room flow's main window: the shell's run, flow-line and picture controls beside the
-/// drawing options (check boxes, the vortex size and a redraw button), the room's fit of the
-/// picture, its information report, configuration and pulsation commands. It owns the engine
-/// and the program's dialogs.
+/// drawing options (check boxes, the vortex size and a redraw button), its information report,
+/// configuration and pulsation commands. It owns the engine and the program's dialogs.
 class MainWindow : public ProgramWindow {
     Q_OBJECT
   public:
@@ -36,8 +35,6 @@ class MainWindow : public ProgramWindow {
     ViewPulsateDialog& PulsationViewer() const { return *viewPulsate_; }
 
     // --- The room's own commands ---
-    /// The whole room as large as it fits into the picture.
-    void FitRoom();
     void InformationCommand();
     void ConfigurationCommand();
     void PulsationSetupCommand();

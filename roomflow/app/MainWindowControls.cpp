@@ -65,7 +65,8 @@ QLayout* MainWindow::BuildToolBar() {
     AddTool(toolBar, "tbZoomOut", QStyle::SP_ArrowDown, "У&меньшить", [this] { ZoomOut(); });
     AddTool(toolBar, "tbRestorePosition", QStyle::SP_BrowserReload, "&Исходное положение",
             [this] { RestorePosition(); });
-    AddTool(toolBar, "tbFitRoom", QStyle::SP_TitleBarMaxButton, "&Вписать", [this] { FitRoom(); });
+    AddTool(toolBar, "tbFitRoom", QStyle::SP_TitleBarMaxButton, "&Вписать",
+            [this] { FitPicture(); });
     auto* tools = new QHBoxLayout;
     tools->addWidget(toolBar);
     return tools;

@@ -3,10 +3,13 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace composition {
 namespace {
 
+/// The columns' least widths; a heading that needs more in the font it is shown in widens its
+/// column.
 constexpr int kColumnWidths[kColumnCount] = {24, 167, 168, 71};
 constexpr int kRowHeight = 20;
 constexpr int kVisibleRows = 8;
@@ -19,18 +22,15 @@ QTableWidget* NewTable() {
     table->setHorizontalHeaderLabels(
         {QStringLiteral("№"), QStringLiteral("Нижняя граница фракции, мкм"),
          QStringLiteral("Верхняя граница фракции, мкм"), QStringLiteral("Доля частиц")});
-    // The headings are long for their columns: a smaller font, from the left edge like the
-    // cells, so that what is cut off is the end.
+    // Each heading whole in the header's own font, from the left edge like the cells.
     QHeaderView* header = table->horizontalHeader();
-    QFont font = header->font();
-    font.setPointSizeF(font.pointSizeF() * 0.8);
-    header->setFont(font);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setSectionResizeMode(QHeaderView::Fixed);
     int width = 0;
     for (int c = 0; c < kColumnCount; ++c) {
-        table->setColumnWidth(c, kColumnWidths[c]);
-        width += kColumnWidths[c];
+        const int needed = header->sectionSizeHint(c);
+        table->setColumnWidth(c, std::max(kColumnWidths[c], needed));
+        width += table->columnWidth(c);
     }
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -1,6 +1,5 @@
 #include "shelterflow/app/MainWindow.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
@@ -45,6 +44,8 @@ ProgramWindowSetup ShelterWindowSetup() {
     setup.InitialOriginAboveBottom = ShelterMainWindow::kInitialOriginAboveBottom;
     setup.ZoomFactor = ShelterMainWindow::kZoomFactor;
     setup.ZoomAboutCentre = true;
+    // As the shelter starts: its origin 30 pixels from the left and above the bottom.
+    setup.FitMargins = {30, 20, 20, 30};
     setup.FieldWidth = 60;
     setup.MaxFreeVortexDefault = "400";
     setup.ModellingTitle = QStringLiteral(" Моделирование движения вихрей: ");
@@ -88,7 +89,7 @@ DrawOptions ShelterMainWindow::Options() const {
 }
 
 void ShelterMainWindow::RepaintMoving(bool withParticles) {
-    Scene().RepaintMoving(PictureCanvas(), withParticles);
+    shelter_.RepaintMoving(PictureCanvas(), withParticles);
     RepaintPicture();
 }
 
@@ -144,14 +145,14 @@ void ShelterMainWindow::ParticleDtKnown(Extended particleDt) {
 void ShelterMainWindow::AfterInjection(int32_t) {
     FlowChanged();  // the vortices may move with the particles
     RepaintMoving(true);
-    QCoreApplication::processEvents();
+    ProcessEventsBetweenSteps();
 }
 
 void ShelterMainWindow::AfterDrainSteps() {
     RepaintMoving(true);
     lbVortexCount2_->setText(Text(FreeVortexCountText(Engine().FreeVortexCount)));
     lbVortexCount2_->repaint();
-    QCoreApplication::processEvents();
+    ProcessEventsBetweenSteps();
 }
 
 void ShelterMainWindow::ShowCurrentConcentration() {
@@ -200,7 +201,7 @@ void ShelterMainWindow::ConfigurationCommand() {
             before.ApplyTo(Engine());
             throw;
         }
-        ForgetRun();
+        AreaReplaced();
     });
 }
 

@@ -106,9 +106,13 @@ QLayout* ShelterMainWindow::BuildPictureTools() {
     AddTool(zoomBar, "ToolButton2", QStyle::SP_ArrowDown, "Уменьшить", [this] { ZoomOut(); });
     AddTool(zoomBar, "ToolButton3", QStyle::SP_BrowserReload, "Исходный",
             [this] { RestorePosition(); });
+    AddTool(zoomBar, "tbFitShelter", QStyle::SP_TitleBarMaxButton, "Вписать",
+            [this] { FitPicture(); });
 
-    // The drawing toggles: each press redraws with the toggles' new states.
+    // The drawing toggles: each press redraws with the toggles' new states. Their texts alone,
+    // pressed in while on, keep the row within the picture's least width.
     QToolBar* drawBar = NewToolBar("ToolBar2");
+    drawBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto addToggle = [&](const char* name, QStyle::StandardPixmap icon, const char* hint,
                          bool down) {
         QAction* action = AddTool(drawBar, name, icon, hint, [this] { Redraw(); });
@@ -126,13 +130,20 @@ QLayout* ShelterMainWindow::BuildPictureTools() {
     // The speed of the air as colours under the picture, with its scale in m/s.
     tbDrawSpeedMap_ = addToggle("tbDrawSpeedMap", QStyle::SP_DesktopIcon, "Поле скоростей", false);
 
-    auto* tools = new QHBoxLayout;
-    tools->setSpacing(8);
-    tools->addWidget(zoomBar);
-    tools->addWidget(drawBar);
-    tools->addWidget(Label("Размер свободных вихрей:"));
-    tools->addWidget(BuildVortexSizeField(3, true));
-    tools->addStretch();
+    // With their texts the toggles take a row of their own, under the view's commands.
+    auto* view = new QHBoxLayout;
+    view->setSpacing(8);
+    view->addWidget(zoomBar);
+    view->addWidget(Label("Размер свободных вихрей:"));
+    view->addWidget(BuildVortexSizeField(3, true));
+    view->addStretch();
+    auto* toggles = new QHBoxLayout;
+    toggles->addWidget(drawBar);
+    toggles->addStretch();
+    auto* tools = new QVBoxLayout;
+    tools->setSpacing(2);
+    tools->addLayout(view);
+    tools->addLayout(toggles);
     return tools;
 }
 

@@ -225,7 +225,8 @@ void ShelterAreaParamsDialog::FieldChanged(bool top, bool bottom) {
 }
 
 void ShelterAreaParamsDialog::RefreshPreview() {
-    if (!CheckNumbers()) return;
+    // A text that is not a number is drawn as the minimum it reads as (the field is marked for
+    // it): the preview shows what leaving the field and OK would take.
     const ShelterParameters p = Parameters();
     if (!p.CheckGeometry().empty()) return;
     shown_ = p;

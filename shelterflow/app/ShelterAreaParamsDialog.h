@@ -59,8 +59,9 @@ class ShelterAreaParamsDialog : public QDialog {
     /// The reactions to a change: DE and HA follow the height; CD (top) and EF (bottom) take
     /// what the width leaves of the two others, when it leaves something; then the preview.
     void FieldChanged(bool top, bool bottom);
-    /// Redraws the preview from the fields when they pass the number and geometry checks;
-    /// otherwise the preview keeps its last valid picture.
+    /// Redraws the preview from the fields as they read (a text that is not a number as the
+    /// field's minimum) when they pass the geometry checks; otherwise the preview keeps its last
+    /// valid picture.
     void RefreshPreview();
     void DrawPreview();
 

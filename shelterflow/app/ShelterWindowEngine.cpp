@@ -51,7 +51,12 @@ SpeedMapLayer ShelterWindowEngine::SampleSpeedMap(const PictureView& view, int w
 }
 
 void ShelterWindowEngine::DrawMoving(Canvas& canvas) {
-    TheScene.RepaintMoving(canvas, false);
+    RepaintMoving(canvas, false);
+}
+
+void ShelterWindowEngine::RepaintMoving(Canvas& canvas, bool withParticles) const {
+    TheScene.RepaintMoving(canvas, withParticles);
+    TheScene.DrawFlowLines(canvas);
 }
 
 void ShelterWindowEngine::Draw(ShelterScene& scene, Canvas& canvas, const PictureView& view,

@@ -20,6 +20,9 @@ class ShelterWindowEngine : public WindowEngineOf<ShelterEngine, ShelterScene, E
     FieldExportRegion ExportRegion() const override;
     SpeedMapLayer SampleSpeedMap(const PictureView& view, int width, int height) const override;
     void DrawMoving(Canvas& canvas) override;
+    /// The per-step repaint of either run: the scene's moving part (and the particles when
+    /// asked), then the flow lines again, which the interior's erasing has wiped.
+    void RepaintMoving(Canvas& canvas, bool withParticles) const;
     /// Takes the particles of a concentration run out of the flow (and the picture).
     void ClearParticles();
 
