@@ -35,9 +35,22 @@ bool AnswerModal(const std::function<void()>& trigger,
 int RunTestClasses(int argc, char** argv, std::initializer_list<QObject*> classes) {
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    // Test functions named on the command line go to the class that has them; a class with none
+    // of them is skipped (without names, every class runs all of its functions).
+    const QStringList arguments = QApplication::arguments();
+    QStringList named;
+    for (qsizetype k = 1; k < arguments.size(); ++k)
+        if (!arguments[k].startsWith('-')) named << arguments[k].section(':', 0, 0);
     int failed = 0;
-    for (QObject* tests : classes)
-        failed += QTest::qExec(tests, argc, argv) != 0;
+    for (QObject* tests : classes) {
+        QStringList mine = {arguments.front()};
+        const QMetaObject* meta = tests->metaObject();
+        for (const QString& name : named)
+            if (meta->indexOfMethod(QMetaObject::normalizedSignature(qPrintable(name + "()"))) >= 0)
+                mine << name;
+        if (!named.isEmpty() && mine.size() == 1) continue;
+        failed += QTest::qExec(tests, named.isEmpty() ? arguments : mine) != 0;
+    }
     return failed;
 }
 

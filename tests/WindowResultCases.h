@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <charconv>
 #include <cstdlib>
+#include <optional>
 
 #include "TestSupport.h"
 #include "WindowControls.h"
@@ -55,6 +57,16 @@ void RunAndTraceLines(typename Program::Window& window, int lines) {
 /// document of the picture's size with the free vortices (red, as the program marks them) and the
 /// flow line (blue) in it; a place where
 /// no file can be written is an error that names the file.
+/// A number as a machine reads it: the whole text, a decimal point, whatever the locale says
+/// (std::from_chars ignores it). Nothing when the text is not such a number.
+inline std::optional<long double> StrictNumber(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    long double value = 0;
+    const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), value);
+    if (error != std::errc() || end != bytes.data() + bytes.size()) return std::nullopt;
+    return value;
+}
+
 template <class Program>
 void SavedPictureEqualsTheWindowsPicture() {
     using Kind = ScriptedUserDialogs::Kind;
@@ -80,11 +92,22 @@ void SavedPictureEqualsTheWindowsPicture() {
     QXmlStreamReader xml(svg);
     int elements = 0;
     QString rootSize;
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && elements++ == 0)
+    QStringList unreadable;  // coordinates and sizes a machine cannot read (a decimal comma)
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (elements++ == 0)
             rootSize = xml.attributes().value("width").toString() + "x" +
                        xml.attributes().value("height").toString();
+        for (const QXmlStreamAttribute& a : xml.attributes()) {
+            static const QStringList numeric = {"x",  "y",     "x1",     "y1",          "x2",
+                                                "y2", "cx",    "cy",     "r",           "rx",
+                                                "ry", "width", "height", "stroke-width"};
+            if (numeric.contains(a.name().toString()) && !StrictNumber(a.value().toString()))
+                unreadable << a.name().toString() + "=" + a.value().toString();
+        }
+    }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.mid(0, 5).join(' ')));
     QCOMPARE(rootSize, QString("%1x%2").arg(shown.width()).arg(shown.height()));
     QVERIFY(elements > 100);
     QVERIFY(svg.contains(Program::kFreeVortexInSvg));
@@ -124,10 +147,10 @@ void FlowLinesSavedAsATable() {
             QCOMPARE(r.size(), 4);
             QCOMPARE(r[0].toInt(), k + 1);
             QCOMPARE(r[1].toInt(), int(i));
-            QVERIFY(SameBits(std::strtold(r[2].toUtf8().constData(), nullptr),
-                             engine.FlowLines[k][i].X));
-            QVERIFY(SameBits(std::strtold(r[3].toUtf8().constData(), nullptr),
-                             engine.FlowLines[k][i].Y));
+            const std::optional<long double> x = StrictNumber(r[2]), y = StrictNumber(r[3]);
+            QVERIFY2(x && y, qPrintable(r.join(',')));
+            QVERIFY(SameBits(*x, engine.FlowLines[k][i].X));
+            QVERIFY(SameBits(*y, engine.FlowLines[k][i].Y));
         }
     QVERIFY(dialogs.Texts(Kind::Error).isEmpty());
 }
