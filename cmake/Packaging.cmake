@@ -4,6 +4,26 @@ include(GNUInstallDirs)
 set(VORTEX_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(VORTEX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vortexflow)
 
+# The tools' manual pages, made from their --help-all and --version by help2man.
+find_program(HELP2MAN help2man REQUIRED)
+set(roomflow-cli_summary "separated air flow in a room by the discrete vortex method")
+set(shelterflow-cli_summary "air flow and dust in an aspiration shelter by the discrete vortex method")
+foreach(tool roomflow-cli shelterflow-cli)
+  set(page ${CMAKE_BINARY_DIR}/man/${tool}.1)
+  add_custom_command(
+    OUTPUT ${page} ${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${HELP2MAN} --no-info --no-discard-stderr --help-option=--help-all
+            --version-option=--version --section=1 "--name=${${tool}_summary}"
+            --output=${page} $<TARGET_FILE:${tool}>
+    COMMAND gzip -9 -n -f -k ${page}
+    DEPENDS ${tool}
+    COMMENT "Manual page of ${tool}"
+    VERBATIM)
+  add_custom_target(${tool}-man ALL DEPENDS ${page}.gz)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
 foreach(tool roomflow-cli shelterflow-cli)
   install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${VORTEX_PACKAGING_DIR}/completion/vortexflow-cli.bash

@@ -7,6 +7,9 @@ namespace cli {
 Tool::Tool(std::string program, const std::string& description)
     : program_(std::move(program)), app_(description) {
     app_.require_subcommand(1);
+    app_.set_version_flag("--version", program_ + " " + VORTEX_VERSION,
+                          "print the version and exit");
+    app_.set_help_all_flag("--help-all", "print the help of every command and exit");
 }
 
 CLI::App* Tool::AddCommand(const std::string& name, const std::string& description) {

@@ -24,7 +24,8 @@ for file in bin/roomflow bin/shelterflow bin/roomflow-cli bin/shelterflow-cli \
             share/doc/vortexflow/copyright share/mime/packages/vortexflow.xml \
             share/icons/hicolor/scalable/apps/roomflow.svg \
             share/icons/hicolor/48x48/apps/shelterflow.png \
-            share/bash-completion/completions/roomflow-cli; do
+            share/bash-completion/completions/roomflow-cli \
+            share/man/man1/roomflow-cli.1.gz share/man/man1/shelterflow-cli.1.gz; do
   check "installs $file" test -s "$usr/$file"
 done
 # Nothing points back into the build tree.
@@ -36,8 +37,11 @@ done
 out=$("$usr/bin/shelterflow-cli" run --max-time 0.1 --json 2>/dev/null); st=$?
 check "installed shelterflow-cli runs" status_is $st 0
 check "installed shelterflow-cli reports the end time" status_is "$(jq -r .CurTime <<<"$out")" 0.1
-"$usr/bin/roomflow-cli" --help >/dev/null 2>&1; st=$?
-check "installed roomflow-cli answers" status_is $st 0
+check "installed roomflow-cli says its version" status_is "$("$usr/bin/roomflow-cli" --version)" \
+  "roomflow-cli $(dpkg-deb -f "$deb" Version)"
+page=$(zcat "$usr/share/man/man1/shelterflow-cli.1.gz" 2>/dev/null)
+check "the manual page names the tool" contains "$page" ".TH SHELTERFLOW-CLI"
+check "the manual page has every command" contains "$page" "\\-\\-replicas"
 
 for program in roomflow shelterflow; do
   check "$program.desktop is valid" quietly desktop-file-validate "$usr/share/applications/$program.desktop"
