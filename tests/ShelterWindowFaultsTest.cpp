@@ -270,6 +270,12 @@ void ShelterWindowFaultsTest::fitShowsTheWholeShelterOnALargerWindow() {
     Action(window, "ToolButton3")->trigger();
     QCOMPARE(window.View().Scale, Window::kInitialScale);
     QCOMPARE(window.View().OriginY, height - Window::kInitialOriginAboveBottom);
+
+    // "Масштаб → Вписать" fits as the toolbar's button does.
+    Action(window, "miFitShelter")->trigger();
+    QCOMPARE(window.View().Scale, fit.Scale);
+    QCOMPARE(window.View().OriginX, fit.OriginX);
+    QCOMPARE(window.View().OriginY, fit.OriginY);
 }
 
 void ShelterWindowFaultsTest::stoppedRunsPictureIsDrawnWhole_data() {

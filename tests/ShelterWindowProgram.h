@@ -78,6 +78,7 @@ struct ShelterProgram {
                    "miZoomOut &Уменьшить",
                    "miZoomIn У&величить",
                    "miZoomNo &Исходный",
+                   "miFitShelter Впи&сать",
                    "&Справка:",
                    "N7 &О программе"};
     }

@@ -168,6 +168,7 @@ void ShelterMainWindow::BuildMenu() {
     AddCommand(scale, "miZoomOut", "&Уменьшить", [this] { ZoomOut(); });
     AddCommand(scale, "miZoomIn", "У&величить", [this] { ZoomIn(); });
     AddCommand(scale, "miZoomNo", "&Исходный", [this] { RestorePosition(); });
+    AddCommand(scale, "miFitShelter", "Впи&сать", [this] { FitPicture(); });
 
     BuildHelpMenu();
 }
