@@ -164,13 +164,7 @@ std::string AveragedFieldCsv(const AveragedField& field) {
 }
 
 std::string AveragedFieldVtk(const AveragedField& field, const std::string& title) {
-    const GridSpec& g = field.Grid;
-    std::string out =
-        "# vtk DataFile Version 3.0\n" + title + "\nASCII\nDATASET STRUCTURED_POINTS\n";
-    out += "DIMENSIONS " + std::to_string(g.NX) + ' ' + std::to_string(g.NY) + " 1\n";
-    out += "ORIGIN " + ExactDecimal(g.X0) + ' ' + ExactDecimal(g.Y0) + " 0\n";
-    out += "SPACING " + ExactDecimal(g.DX) + ' ' + ExactDecimal(g.DY) + " 1\n";
-    out += "POINT_DATA " + std::to_string(g.NodeCount()) + "\n";
+    std::string out = VtkGridHeader(field.Grid, title);
     const bool any = field.Samples > 0;
     auto vectors = [&](const char* name, double AveragedNode::*u, double AveragedNode::*v) {
         out += std::string("VECTORS ") + name + " double\n";

@@ -116,14 +116,18 @@ std::string VelocityGridCsv(const VelocityGridField& field) {
     return out;
 }
 
-std::string VelocityGridVtk(const VelocityGridField& field, const std::string& title) {
-    const GridSpec& g = field.Grid;
+std::string VtkGridHeader(const GridSpec& g, const std::string& title) {
     std::string out =
         "# vtk DataFile Version 3.0\n" + title + "\nASCII\nDATASET STRUCTURED_POINTS\n";
     out += "DIMENSIONS " + std::to_string(g.NX) + ' ' + std::to_string(g.NY) + " 1\n";
     out += "ORIGIN " + ExactDecimal(g.X0) + ' ' + ExactDecimal(g.Y0) + " 0\n";
     out += "SPACING " + ExactDecimal(g.DX) + ' ' + ExactDecimal(g.DY) + " 1\n";
     out += "POINT_DATA " + std::to_string(g.NodeCount()) + "\n";
+    return out;
+}
+
+std::string VelocityGridVtk(const VelocityGridField& field, const std::string& title) {
+    std::string out = VtkGridHeader(field.Grid, title);
     // VTK reads doubles: the values are written as the doubles nearest to them.
     auto d = [](Extended v) { return ExactDecimal(static_cast<double>(v)); };
     out += "VECTORS velocity double\n";

@@ -72,6 +72,10 @@ VelocityGridField SampleVelocityGrid(const GridSpec& grid, const FlowProbe& prob
 /// values in full precision; u, v and speed are empty for nodes outside the flow.
 std::string VelocityGridCsv(const VelocityGridField& field);
 
+/// The head of a legacy VTK structured-points file (ASCII) of the grid: title, dimensions, origin,
+/// spacing and the count of point data, which follow it.
+std::string VtkGridHeader(const GridSpec& grid, const std::string& title);
+
 /// The field as a legacy VTK structured-points file (ASCII): the vector "velocity", the scalars
 /// "speed" and "inside" (1 in the air, 0 in solid parts, where velocity and speed are 0).
 std::string VelocityGridVtk(const VelocityGridField& field, const std::string& title);

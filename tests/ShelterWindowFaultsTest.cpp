@@ -13,6 +13,7 @@
 
 #include "RoomflowAppTestSupport.h"
 #include "ShelterWindowFaultsTest.h"
+#include "ShelterWindowProgram.h"
 #include "WindowCases.h"
 #include "platform/RunPauseNote.h"
 #include "platform/ScriptedUserDialogs.h"
@@ -43,15 +44,7 @@ void OpenConfiguration(ShelterAreaParamsDialog& dialog, bool cylinder) {
 /// The picture is what the scene draws whole on a canvas of its size with the window's view and
 /// toggles, the particles in the air included: no mark of the per-step repaints is left on it.
 bool PictureIsDrawnWhole(Window& window) {
-    const QtCanvas& picture = window.Picture();
-    QtCanvas canvas(picture.Width(), picture.Height());
-    ShelterScene scene(window.Engine());
-    scene.VortexSize = window.Scene().VortexSize;
-    scene.DrawArea(canvas, window.View(), Action(window, "tbDrawAxes")->isChecked(),
-                   Action(window, "tbDrawFixedVortexes")->isChecked(),
-                   Action(window, "tbDrawFreeVortexes")->isChecked());
-    scene.DrawParticles(canvas);
-    return canvas.Image() == picture.Image();
+    return shelter_window::PictureIsTheScene(window);
 }
 
 void SetFlowLineStart(Window& window, const char* x, const char* y) {
