@@ -91,9 +91,22 @@ bool Interrupted() {
     return interruptCount > 0;
 }
 
+namespace {
+bool quiet = false;
+}  // namespace
+
+void SetQuiet(bool on) {
+    quiet = on;
+}
+
+bool Quiet() {
+    return quiet;
+}
+
 ProgressLine::ProgressLine() : tty_(isatty(2)) {}
 
 void ProgressLine::Show(const std::string& line) {
+    if (quiet) return;
     ++shown_;
     if (tty_)
         std::cerr << '\r' << line << "   " << std::flush;

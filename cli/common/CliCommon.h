@@ -60,8 +60,12 @@ class StderrReporter : public MessageReporter {
 void InstallInterruptHandler();
 bool Interrupted();
 
+/// --quiet: no progress lines and no notes on standard error (errors are still written).
+void SetQuiet(bool quiet);
+bool Quiet();
+
 /// The progress of a run on standard error: one line rewritten in place on a terminal, every
-/// 50th line otherwise.
+/// 50th line otherwise; nothing when quiet.
 class ProgressLine {
   public:
     ProgressLine();

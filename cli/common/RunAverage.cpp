@@ -68,6 +68,7 @@ void RunAveraging::Finish(const std::string& title) const {
     const AveragedField field = average_->Averager().Result();
     const bool vtk = std::filesystem::path(options_.out).extension() == ".vtk";
     WriteTextFile(options_.out, vtk ? AveragedFieldVtk(field, title) : AveragedFieldCsv(field));
+    if (Quiet()) return;
     std::cerr << "осреднено по " << field.Samples << " моментам, "
               << numtext::FormatFixed(field.From, 3, 7) << " … "
               << numtext::FormatFixed(field.To, 3, 7) << " с\n";

@@ -13,7 +13,10 @@ Tool::Tool(std::string program, const std::string& description)
 }
 
 CLI::App* Tool::AddCommand(const std::string& name, const std::string& description) {
-    return app_.add_subcommand(name, description);
+    CLI::App* command = app_.add_subcommand(name, description);
+    command->add_flag("-q,--quiet", quiet_,
+                      "no progress and no notes on standard error (errors are still shown)");
+    return command;
 }
 
 std::optional<int> Tool::Parse(int argc, char** argv) {
@@ -22,6 +25,7 @@ std::optional<int> Tool::Parse(int argc, char** argv) {
 
 int Tool::Run(const std::function<int()>& dispatch) {
     InstallInterruptHandler();
+    SetQuiet(quiet_);
     return RunCommand(program_, [&] {
         threads_.Apply();
         return dispatch();

@@ -33,6 +33,7 @@ class Tool {
   private:
     std::string program_;
     CLI::App app_;
+    bool quiet_ = false;
     ThreadCountOption threads_;
 };
 

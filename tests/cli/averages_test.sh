@@ -45,6 +45,16 @@ for tool in "$room" "$shelter"; do
     check "$name refusal of $args says why" test -s err.txt
   done
   check "$name refusals write nothing" test ! -e x.csv
+
+  # --quiet: no progress and no notes, errors still said.
+  "$tool" run --max-time 0.5 --average-out q.csv >/dev/null 2>err.txt
+  check "$name shows progress and notes" test -s err.txt
+  "$tool" run --max-time 0.5 --average-out q.csv -q >/dev/null 2>err.txt; st=$?
+  check "$name --quiet runs" status_is $st 0
+  check "$name --quiet writes nothing on standard error" test ! -s err.txt
+  "$tool" run --quiet --dt abc >/dev/null 2>err.txt; st=$?
+  check "$name --quiet keeps errors" status_is $st 2
+  check "$name --quiet says the error" contains "$(cat err.txt)" "abc"
   rm -f one.csv snapshot.csv half.vtk state.evt
 done
 summary
