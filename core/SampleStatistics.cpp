@@ -92,24 +92,38 @@ double BatchMeansError(std::span<const double> series, int batches) {
     // Deviations from the first value: a steady series has no spread at all, and a large mean
     // costs no digits.
     const double first = series[0];
-    std::vector<double> means;
-    double total = 0;
+    std::vector<double> sums;
+    std::vector<int64_t> counts;
     for (int b = 0; b < batches; ++b) {
         const size_t from = n * b / batches, to = n * (b + 1) / batches;
         double sum = 0;
         for (size_t k = from; k < to; ++k)
             sum += series[k] - first;
-        means.push_back(sum / double(to - from));
-        total += sum;
+        sums.push_back(sum);
+        counts.push_back(static_cast<int64_t>(to - from));
     }
-    const double mean = total / double(n);
-    // Batches may differ in length by one sample: each batch mean weighs by its share.
+    return BatchMeansErrorOfSums(sums, counts);
+}
+
+double BatchMeansErrorOfSums(std::span<const double> sums, std::span<const int64_t> counts) {
+    double total = 0, n = 0;
+    int filled = 0;
+    for (size_t b = 0; b < sums.size(); ++b) {
+        if (counts[b] == 0) continue;
+        total += sums[b];
+        n += static_cast<double>(counts[b]);
+        ++filled;
+    }
+    if (filled < 2) return kNaN;
+    const double mean = total / n;
+    // Batches may differ in length: each batch mean weighs by its share of the samples.
     double spread = 0;
-    for (int b = 0; b < batches; ++b) {
-        const double share = double(n * (b + 1) / batches - n * b / batches) / double(n);
-        spread += share * share * (means[b] - mean) * (means[b] - mean);
+    for (size_t b = 0; b < sums.size(); ++b) {
+        if (counts[b] == 0) continue;
+        const double count = static_cast<double>(counts[b]), share = count / n;
+        spread += share * share * (sums[b] / count - mean) * (sums[b] / count - mean);
     }
-    return std::sqrt(spread * batches / (batches - 1));
+    return std::sqrt(spread * filled / (filled - 1));
 }
 
 double IntegralTimeScale(std::span<const double> fluctuation, double dt) {

@@ -3,6 +3,7 @@
 /// with its confidence interval, the standard error of a time average by batch means, and the
 /// integral time scale of a fluctuating signal.
 
+#include <cstdint>
 #include <span>
 
 /// The quantile of Student's t distribution with `dof` degrees of freedom (dof >= 1) at
@@ -24,6 +25,10 @@ SampleSummary Summarise(std::span<const double> values);
 /// `batches` consecutive batches of (nearly) equal length, and the spread of the batch means
 /// stands for the spread of the whole mean. NaN with fewer than two non-empty batches.
 double BatchMeansError(std::span<const double> series, int batches);
+
+/// The same from the batches already summed: each batch's sum and count of samples (empty
+/// batches left out), each batch mean weighed by its share of the samples.
+double BatchMeansErrorOfSums(std::span<const double> sums, std::span<const int64_t> counts);
 
 /// The integral time scale of a fluctuating signal sampled `dt` apart: the integral of its
 /// autocorrelation about its own mean up to the first lag where it falls to zero or below

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/DecimalText.h"
+#include "core/SampleStatistics.h"
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -36,7 +37,6 @@ void FieldAverager::Add(const VelocityGridField& sample, double time) {
     ++batchCounts_[batch];
     if (samples_ == 1) from_ = time;
     to_ = time;
-    const double n = static_cast<double>(samples_);
     const int64_t count = static_cast<int64_t>(nodes_.size());
     // Every node's sums are its own: the nodes are shared out between threads freely.
 #pragma omp parallel for schedule(static) if (count >= 4096)
@@ -52,13 +52,11 @@ void FieldAverager::Add(const VelocityGridField& sample, double time) {
             s.FirstU = u;
             s.FirstV = w;
         }
-        s.SumU += u - s.FirstU;
-        s.SumV += w - s.FirstV;
-        const double du = u - s.MeanU, dw = w - s.MeanV;
-        s.MeanU += du / n;
-        s.MeanV += dw / n;
-        s.SquaresU += du * (u - s.MeanU);
-        s.SquaresV += dw * (w - s.MeanV);
+        const double du = u - s.FirstU, dw = w - s.FirstV;
+        s.SumU += du;
+        s.SumV += dw;
+        s.SquaresU += du * du;
+        s.SquaresV += dw * dw;
         double* sums = &batchSums_[(static_cast<size_t>(k) * batches_ + batch) * 2];
         sums[0] += u - s.FirstU;
         sums[1] += w - s.FirstV;
@@ -81,31 +79,20 @@ AveragedField FieldAverager::Result() const {
         a.Inside = inside_[k] != 0;
         if (!a.Inside) continue;
         const NodeSums& s = nodes_[k];
-        a.MeanU = s.MeanU;
-        a.MeanV = s.MeanV;
-        a.RmsU = std::sqrt(s.SquaresU / n);
-        a.RmsV = std::sqrt(s.SquaresV / n);
+        a.MeanU = s.FirstU + s.SumU / n;
+        a.MeanV = s.FirstV + s.SumV / n;
+        // Variance about the mean from the shifted sums; never below zero by rounding.
+        a.RmsU = std::sqrt(std::max(0.0, s.SquaresU / n - (s.SumU / n) * (s.SumU / n)));
+        a.RmsV = std::sqrt(std::max(0.0, s.SquaresV / n - (s.SumV / n) * (s.SumV / n)));
         const double speed = a.MeanSpeed();
         a.Intensity = speed > 0 ? std::sqrt((a.RmsU * a.RmsU + a.RmsV * a.RmsV) / 2) / speed : kNaN;
-        // Batch means, each weighed by its share of the samples (the last batch may hold a few
-        // more or fewer than the others).
-        if (out.Batches < 2) {
-            a.ErrorU = a.ErrorV = kNaN;
-            continue;
-        }
-        const double wholeU = s.SumU / n, wholeV = s.SumV / n;
-        double spreadU = 0, spreadV = 0;
+        std::vector<double> sumsU(batches_), sumsV(batches_);
         for (int b = 0; b < batches_; ++b) {
-            if (batchCounts_[b] == 0) continue;
-            const double* sums = &batchSums_[(k * batches_ + b) * 2];
-            const double count = static_cast<double>(batchCounts_[b]);
-            const double share = count / n;
-            spreadU += share * share * std::pow(sums[0] / count - wholeU, 2);
-            spreadV += share * share * std::pow(sums[1] / count - wholeV, 2);
+            sumsU[b] = batchSums_[(k * batches_ + b) * 2];
+            sumsV[b] = batchSums_[(k * batches_ + b) * 2 + 1];
         }
-        const double correction = double(out.Batches) / (out.Batches - 1);
-        a.ErrorU = std::sqrt(spreadU * correction);
-        a.ErrorV = std::sqrt(spreadV * correction);
+        a.ErrorU = BatchMeansErrorOfSums(sumsU, batchCounts_);
+        a.ErrorV = BatchMeansErrorOfSums(sumsV, batchCounts_);
     }
     return out;
 }

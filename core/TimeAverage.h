@@ -49,11 +49,10 @@ class FieldAverager {
 
   private:
     struct NodeSums {
-        // For the batch means: sums of the deviations from the first sample, so that a steady
-        // node has none at all (and the sums lose no digits to a large mean).
+        // Sums of the deviations from the first sample and of their squares: a steady node has
+        // none at all, and a large mean costs the fluctuations no digits.
         double FirstU = 0, FirstV = 0;
         double SumU = 0, SumV = 0;
-        double MeanU = 0, MeanV = 0;  // running mean and sums of squared deviations (Welford)
         double SquaresU = 0, SquaresV = 0;
     };
     int BatchOf(int64_t sample) const;

@@ -21,7 +21,8 @@ TEST(PulsationStats, ErrorOfTheMeanAndIntegralTimeScale) {
     record.V.assign(1, TRealArray(2000, -0.1));  // as read from a file: doubles
     for (int m = 0; m < 2000; ++m)
         record.U[0][m] = 0.2 + 1e-6 * std::cos(2 * std::numbers::pi * m * 0.005 / 0.5);
-    const PulsationStats s = ComputePulsationStats(record, 0);
+    PulsationStats s = ComputePulsationStats(record, 0);
+    AddPulsationSpread(record, 0, s);
     EXPECT_NEAR(s.MeanU, 0.2, 1e-12);
     EXPECT_NEAR(s.RmsU, 1e-6 / std::sqrt(2.0), 1e-9);
     // A quarter period of the cosine's autocorrelation: period / (2 pi).

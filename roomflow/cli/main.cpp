@@ -212,7 +212,8 @@ int CommandField(const cli::FieldOptions& o) {
 std::string PulsationJson(const PulsationRecord& rec) {
     std::vector<cli::JsonObject> points;
     for (size_t k = 0; k < rec.Points.size(); ++k) {
-        const PulsationStats s = ComputePulsationStats(rec, static_cast<int>(k));
+        PulsationStats s = ComputePulsationStats(rec, static_cast<int>(k));
+        AddPulsationSpread(rec, static_cast<int>(k), s);
         points.push_back(cli::JsonObject()
                              .Add("X", rec.Points[k].X)
                              .Add("Y", rec.Points[k].Y)

@@ -132,12 +132,6 @@ PulsationStats ComputePulsationStats(const PulsationRecord& record, int k) {
     s.Times.resize(samples);
     for (int m = 0; m < samples; ++m)
         s.Times[m] = static_cast<double>(record.T0 + static_cast<Extended>(m) * record.Dt);
-    const std::vector<double> u(record.U[k].begin(), record.U[k].begin() + samples);
-    const std::vector<double> v(record.V[k].begin(), record.V[k].begin() + samples);
-    s.ErrorU = BatchMeansError(u, kPulsationBatches);
-    s.ErrorV = BatchMeansError(v, kPulsationBatches);
-    s.TimeScaleU = IntegralTimeScale(s.FluctuationU, record.Dt);
-    s.TimeScaleV = IntegralTimeScale(s.FluctuationV, record.Dt);
     ThrowIfFaulted();
     return s;
 }
@@ -152,6 +146,15 @@ std::string StatisticText(double value) {
     return numtext::FormatFixed(value, 4 - magnitude, 5);
 }
 }  // namespace
+
+void AddPulsationSpread(const PulsationRecord& record, int k, PulsationStats& s) {
+    const std::vector<double> u(record.U[k].begin(), record.U[k].begin() + record.Samples);
+    const std::vector<double> v(record.V[k].begin(), record.V[k].begin() + record.Samples);
+    s.ErrorU = BatchMeansError(u, kPulsationBatches);
+    s.ErrorV = BatchMeansError(v, kPulsationBatches);
+    s.TimeScaleU = IntegralTimeScale(s.FluctuationU, record.Dt);
+    s.TimeScaleV = IntegralTimeScale(s.FluctuationV, record.Dt);
+}
 
 std::vector<std::string> PulsationLabelTexts(const PulsationStats& s) {
     auto f = StatisticText;

@@ -45,9 +45,10 @@ void RequireSamples(const PulsationRecord& record, const std::filesystem::path& 
 struct PulsationStats {
     double MeanU = 0, MeanV = 0;
     double RmsU = 0, RmsV = 0;
-    /// Standard errors of the means by batch means (NaN with fewer than two samples).
+    /// Standard errors of the means by batch means (NaN with fewer than two samples) and the
+    /// integral time scales of the fluctuations, s (NaN without fluctuation); filled only by
+    /// AddPulsationSpread.
     double ErrorU = 0, ErrorV = 0;
-    /// Integral time scales of the fluctuations, s (NaN without fluctuation).
     double TimeScaleU = 0, TimeScaleV = 0;
     std::vector<double> Times;  ///< t0 + m*dt
     std::vector<double> FluctuationU, FluctuationV;
@@ -56,6 +57,11 @@ struct PulsationStats {
 /// Statistics of point k; the record must have at least one sample. A floating-point fault while
 /// forming them (samples whose sums overflow) throws ArithmeticFault.
 PulsationStats ComputePulsationStats(const PulsationRecord& record, int k);
+
+/// Adds the standard errors of the means and the integral time scales of point k to its
+/// statistics (the autocorrelation costs up to samples² operations: asked for, not formed for
+/// every chart).
+void AddPulsationSpread(const PulsationRecord& record, int k, PulsationStats& stats);
 
 /// The viewer's four label texts: "<Vx> = ", "<Vy> = " and the two root-mean-square lines.
 std::vector<std::string> PulsationLabelTexts(const PulsationStats& stats);

@@ -218,9 +218,10 @@ int RunReplicasCommand(ShelterEngine& engine, const ConcOptions& o) {
     settings.threads = omp_get_max_threads();
     settings.stop = &stop;
     std::vector<shelter::ReplicaResult> all;
+    int finished = 0;  // counted as each replica ends, while `all` grows only after a round
     settings.finished = [&](const shelter::ReplicaResult&) {
         if (cli::Interrupted()) stop = true;
-        line.Show("повторов готово: " + std::to_string(all.size()));
+        line.Show("повторов готово: " + std::to_string(++finished));
     };
     int wanted = std::min(first, o.maxReplicas);
     shelter::ReplicaSummary summary;
