@@ -45,6 +45,9 @@ const DustField* FindDustField(const std::string& setting) {
 /// Most replicas a run may ask for.
 constexpr int kMaxReplicas = 100000;
 
+/// The largest number of a first replica: far more than any study runs.
+constexpr int64_t kMaxFirstReplica = int64_t{1} << 40;
+
 /// Most particles whose records are kept for the --records file.
 constexpr int64_t kMaxRecordedParticles = 10'000'000;
 
@@ -177,6 +180,8 @@ void ApplyDustOptions(shelter::DustTransport& dust, const ConcOptions& o) {
     dust.DrainLimit = o.drainLimit;
     if (o.replicas < 0 || o.replicas > kMaxReplicas)
         throw UsageError("--replicas: от 0 до " + std::to_string(kMaxReplicas));
+    if (o.firstReplica < 0 || o.firstReplica > kMaxFirstReplica)
+        throw UsageError("--first-replica: от 0 до " + std::to_string(kMaxFirstReplica));
     if (o.maxReplicas < 2 || o.maxReplicas > kMaxReplicas)
         throw UsageError("--max-replicas: от 2 до " + std::to_string(kMaxReplicas));
     if (o.replicas > 0 || !o.untilCi.empty()) {
@@ -186,6 +191,8 @@ void ApplyDustOptions(shelter::DustTransport& dust, const ConcOptions& o) {
                 "без --move");
         if (!o.records.empty())
             throw UsageError("--records записывает один расчет; без --replicas и --until-ci");
+    } else if (o.firstReplica != 0) {
+        throw UsageError("--first-replica: только вместе с --replicas или --until-ci");
         if (!o.untilCi.empty() && !(cli::ParseReal(o.untilCi) > 0))
             throw UsageError("--until-ci: процент должен быть больше нуля");
     }
@@ -199,6 +206,62 @@ cli::JsonObject SummaryJson(const SampleSummary& s) {
         .Add("StdDev", Extended(s.StdDev))
         .Add("HalfWidth95", Extended(s.HalfWidth95));
 }
+
+}  // namespace
+
+int PrintReplicas(const std::vector<shelter::ReplicaResult>& all,
+                  const shelter::TFractionArray& fractions, bool json, bool stopped) {
+    const shelter::ReplicaSummary summary = shelter::SummariseReplicas(all);
+    if (json) {
+        std::vector<cli::JsonObject> runs, shares;
+        for (const shelter::ReplicaResult& r : all) {
+            runs.push_back(cli::JsonObject()
+                               .Add("Replica", static_cast<int64_t>(r.Replica))
+                               .Add("OutConcentration", r.OutConcentration)
+                               .Add("InConcentration", r.InConcentration)
+                               .Add("Released", r.Released)
+                               .Add("DrawnOff", r.DrawnOff)
+                               .Add("Escaped", r.Escaped)
+                               .Add("InFlight", r.InFlight)
+                               .Add("Shares", r.Shares));
+        }
+        for (size_t j = 0; j < summary.Shares.size() && j < fractions.size(); ++j)
+            shares.push_back(SummaryJson(summary.Shares[j])
+                                 .Add("Lower", fractions[j].Lower)
+                                 .Add("Upper", fractions[j].Upper));
+        std::cout << cli::JsonObject()
+                         .Add("Replicas", static_cast<int64_t>(all.size()))
+                         .Add("OutConcentration", SummaryJson(summary.OutConcentration))
+                         .Add("InConcentration", SummaryJson(summary.InConcentration))
+                         .Add("DrawnOffFraction", SummaryJson(summary.DrawnOffFraction))
+                         .Add("OutComposition", shares)
+                         .Add("Stopped", stopped)
+                         .Add("Runs", runs)
+                         .Text()
+                  << '\n';
+        return stopped ? cli::kExitInterrupted : cli::kExitOk;
+    }
+    const int n = static_cast<int>(all.size());
+    auto interval = [n](const SampleSummary& s) {
+        return shelter::ConcentrationIntervalText(s.Mean, s.HalfWidth95, n);
+    };
+    std::cout << "Полученная входная концентрация: " << interval(summary.InConcentration) << '\n'
+              << "Выходная концентрация: " << interval(summary.OutConcentration) << '\n'
+              << "Доля отсосанных частиц: "
+              << numtext::FormatFixed(summary.DrawnOffFraction.Mean, 3, 4) << " ± "
+              << numtext::FormatFixed(summary.DrawnOffFraction.HalfWidth95, 3, 4) << '\n'
+              << "Доли частиц по фракциям (среднее ± 95 %):\n";
+    for (size_t j = 0; j < summary.Shares.size(); ++j)
+        std::cout << j + 1 << '\t' << numtext::FormatFixed(summary.Shares[j].Mean, 3, 4) << " ± "
+                  << numtext::FormatFixed(summary.Shares[j].HalfWidth95, 3, 4) << '\n';
+    std::cout << "Повтор\tВыходная концентрация, кг/м3\tОтсосано\tВыпущено\n";
+    for (const shelter::ReplicaResult& r : all)
+        std::cout << r.Replica << '\t' << numtext::FormatFixed(r.OutConcentration, 10, 12) << '\t'
+                  << r.DrawnOff << '\t' << r.Released << '\n';
+    return stopped ? cli::kExitInterrupted : cli::kExitOk;
+}
+
+namespace {
 
 /// The half-width of the output concentration's interval in percent of its mean.
 double RelativeHalfWidth(const shelter::ReplicaSummary& s) {
@@ -228,7 +291,7 @@ int RunReplicasCommand(ShelterEngine& engine, const ConcOptions& o) {
     while (true) {
         std::vector<shelter::ReplicaResult> more;
         const int count = wanted - static_cast<int>(all.size());
-        if (!shelter::RunDustReplicas(engine, all.size(), count, settings, more))
+        if (!shelter::RunDustReplicas(engine, o.firstReplica + all.size(), count, settings, more))
             return cli::kExitFailed;
         all.insert(all.end(), more.begin(), more.end());
         summary = shelter::SummariseReplicas(all);
@@ -249,54 +312,7 @@ int RunReplicasCommand(ShelterEngine& engine, const ConcOptions& o) {
                   << numtext::FormatFixed(RelativeHalfWidth(summary), 1, 6)
                   << " % от среднего, больше заданного\n";
 
-    if (o.json) {
-        std::vector<cli::JsonObject> runs, shares;
-        for (const shelter::ReplicaResult& r : all) {
-            runs.push_back(cli::JsonObject()
-                               .Add("Replica", static_cast<int64_t>(r.Replica))
-                               .Add("OutConcentration", r.OutConcentration)
-                               .Add("InConcentration", r.InConcentration)
-                               .Add("Released", r.Released)
-                               .Add("DrawnOff", r.DrawnOff)
-                               .Add("Escaped", r.Escaped)
-                               .Add("InFlight", r.InFlight)
-                               .Add("Shares", r.Shares));
-        }
-        const shelter::TFractionArray& fractions = engine.Dust.Properties.Fractions;
-        for (size_t j = 0; j < summary.Shares.size() && j < fractions.size(); ++j)
-            shares.push_back(SummaryJson(summary.Shares[j])
-                                 .Add("Lower", fractions[j].Lower)
-                                 .Add("Upper", fractions[j].Upper));
-        std::cout << cli::JsonObject()
-                         .Add("Replicas", static_cast<int64_t>(all.size()))
-                         .Add("OutConcentration", SummaryJson(summary.OutConcentration))
-                         .Add("InConcentration", SummaryJson(summary.InConcentration))
-                         .Add("DrawnOffFraction", SummaryJson(summary.DrawnOffFraction))
-                         .Add("OutComposition", shares)
-                         .Add("Stopped", stop.load())
-                         .Add("Runs", runs)
-                         .Text()
-                  << '\n';
-        return stop ? cli::kExitInterrupted : cli::kExitOk;
-    }
-    const int n = static_cast<int>(all.size());
-    auto interval = [n](const SampleSummary& s) {
-        return shelter::ConcentrationIntervalText(s.Mean, s.HalfWidth95, n);
-    };
-    std::cout << "Полученная входная концентрация: " << interval(summary.InConcentration) << '\n'
-              << "Выходная концентрация: " << interval(summary.OutConcentration) << '\n'
-              << "Доля отсосанных частиц: "
-              << numtext::FormatFixed(summary.DrawnOffFraction.Mean, 3, 4) << " ± "
-              << numtext::FormatFixed(summary.DrawnOffFraction.HalfWidth95, 3, 4) << '\n'
-              << "Доли частиц по фракциям (среднее ± 95 %):\n";
-    for (size_t j = 0; j < summary.Shares.size(); ++j)
-        std::cout << j + 1 << '\t' << numtext::FormatFixed(summary.Shares[j].Mean, 3, 4) << " ± "
-                  << numtext::FormatFixed(summary.Shares[j].HalfWidth95, 3, 4) << '\n';
-    std::cout << "Повтор\tВыходная концентрация, кг/м3\tОтсосано\tВыпущено\n";
-    for (const shelter::ReplicaResult& r : all)
-        std::cout << r.Replica << '\t' << numtext::FormatFixed(r.OutConcentration, 10, 12) << '\t'
-                  << r.DrawnOff << '\t' << r.Released << '\n';
-    return stop ? cli::kExitInterrupted : cli::kExitOk;
+    return PrintReplicas(all, engine.Dust.Properties.Fractions, o.json, stop);
 }
 
 }  // namespace

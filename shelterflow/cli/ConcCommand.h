@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shelterflow/engine/DustReplicas.h"
 #include "shelterflow/engine/ShelterEngine.h"
 
 inline constexpr int64_t kDefaultDrainLimit = shelter::kDefaultDrainLimit;
@@ -22,6 +23,9 @@ struct ConcOptions {
     int replicas = 0;                       ///< repeated runs with their spread (0: one run)
     std::string untilCi;     ///< percent: replicas added until the interval is this narrow
     int maxReplicas = 1000;  ///< the bound of --until-ci
+    /// The number of the first replica: blocks computed apart (on several machines) together
+    /// are the replicas of one run.
+    int64_t firstReplica = 0;
 };
 
 /// Whether a --set names a dust parameter.
@@ -34,3 +38,8 @@ void ApplyDustOptions(shelter::DustTransport& dust, const ConcOptions& options);
 /// Runs the concentration run on the engine's present flow and prints the results; returns the
 /// exit status.
 int RunConcentrationCommand(ShelterEngine& engine, const ConcOptions& options);
+
+/// Prints the replicas' spread and each replica (as text or one JSON object); `fractions` gives
+/// the composition's bounds. Returns the exit status.
+int PrintReplicas(const std::vector<shelter::ReplicaResult>& replicas,
+                  const shelter::TFractionArray& fractions, bool json, bool stopped);

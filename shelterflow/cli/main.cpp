@@ -13,10 +13,12 @@
 #include "cli/common/JsonText.h"
 #include "cli/common/RunAverage.h"
 #include "cli/common/Tool.h"
+#include "core/BinaryIO.h"
 #include "core/NumberText.h"
 #include "core/RunTexts.h"
 #include "core/Threads.h"
 #include "shelterflow/cli/ConcCommand.h"
+#include "shelterflow/cli/ReplicaTable.h"
 #include "shelterflow/engine/ShelterEngine.h"
 #include "shelterflow/engine/ShelterField.h"
 #include "shelterflow/engine/ShelterParameters.h"
@@ -280,6 +282,16 @@ int CommandConc(RunOptions o, ConcOptions c) {
     return RunConcentrationCommand(*command, c);
 }
 
+/// The replicas of one or more sweep tables together, as one run of them would report them.
+int CommandReplicas(const std::vector<std::string>& paths, bool json) {
+    ReplicaTables tables;
+    for (const std::string& path : paths) {
+        const ByteBuffer bytes = ReadWholeFile(path);
+        tables.Add(std::string(bytes.begin(), bytes.end()), path);
+    }
+    return PrintReplicas(tables.Results(), tables.Fractions(), json, false);
+}
+
 int CommandInfo(const std::string& in, bool json, bool classic) {
     CommandEngine command(classic);
     command.Prepare(in);
@@ -456,7 +468,20 @@ int main(int argc, char** argv) {
                         "within P % of its mean (at least --replicas, default 10)");
     cmdConc->add_option("--max-replicas", conc.maxReplicas,
                         "most replicas --until-ci runs (default 1000)");
+    cmdConc->add_option("--first-replica", conc.firstReplica,
+                        "number the replicas from N (default 0): blocks run apart, e.g. on "
+                        "several machines through scripts/sweep, are the replicas of one run; "
+                        "the replicas command gathers them");
     cmdConc->add_flag("--classic", classic, kClassicHelp);
+
+    std::vector<std::string> replicaTables;
+    bool replicasJson = false;
+    CLI::App* cmdReplicas = tool.AddCommand(
+        "replicas",
+        "the spread of concentration-run replicas computed in blocks: reads the tables "
+        "scripts/sweep gathered from conc --replicas K --first-replica N --json");
+    cmdReplicas->add_option("TABLE", replicaTables, "CSV table of scripts/sweep")->required();
+    cmdReplicas->add_flag("--json", replicasJson, "print the results as one JSON object");
 
     cli::FieldOptions field;
     CLI::App* cmdField = cli::AddFieldCommand(tool, field, "shelter");
@@ -505,6 +530,7 @@ int main(int argc, char** argv) {
             return cli::FlowLineCommand<ShelterEngine>(
                 line, [&](ShelterEngine& e) { e.ClassicModel = classic; });
         if (*cmdConc) return CommandConc(concRun, conc);
+        if (*cmdReplicas) return CommandReplicas(replicaTables, replicasJson);
         if (*cmdField) return CommandField(field, classic);
 #ifdef SHELTERFLOW_CLI_RENDER
         if (*cmdRender) return CommandRender(render, argv[0]);

@@ -82,4 +82,36 @@ check "through a link: the file it points to is replaced" status_is "$(head -1 k
 check "the replaced table keeps its permissions" status_is "$(stat -c %a kept.csv)" 640
 check "no temporary is left" status_is "$(find . -name '.*.csv.*' | wc -l)" 0
 
+# Replicas of the concentration run in blocks (as on several machines), gathered again: the same
+# replicas, the same spread as one run of them all.
+"$cli" run --max-time 0.3 --out flow.evt -q >/dev/null
+conc=("$cli" conc --in flow.evt --particles 5 --moments 4 -q)
+"${conc[@]}" --replicas 4 >direct.txt
+"$sweep" --out blocks.csv --values "0 2" -- "${conc[@]}" --replicas 2 --first-replica {1} --json \
+  2>/dev/null; st=$?
+check "replica blocks: the sweep exits 0" status_is $st 0
+"$cli" replicas blocks.csv >gathered.txt; st=$?
+check "replicas gathered from one table: exit 0" status_is $st 0
+check "two blocks of two are the four replicas of one run" cmp -s direct.txt gathered.txt
+"$sweep" --out first.csv --values "0" -- "${conc[@]}" --replicas 2 --first-replica {1} --json \
+  2>/dev/null
+"$sweep" --out second.csv --values "2" -- "${conc[@]}" --replicas 2 --first-replica {1} --json \
+  2>/dev/null
+"$cli" replicas second.csv first.csv >two.txt
+check "the blocks in two tables, in any order: the same" cmp -s direct.txt two.txt
+"$cli" replicas blocks.csv --json >gathered.json
+check "gathered as JSON: four replicas" status_is "$(jq .Replicas gathered.json)" 4
+check "gathered as JSON: the composition's bounds kept" \
+  status_is "$(jq '.OutComposition | map(.Lower * 1e6 | round) | join(",")' gathered.json)" '"30,50"'
+for refused in "blocks.csv first.csv|встречается" "table.csv|нет повторов" "union.csv|нет повторов"; do
+  files=${refused%|*}
+  # shellcheck disable=SC2086
+  "$cli" replicas $files >/dev/null 2>err.txt; st=$?
+  check "replicas of $files: refused with 2" status_is $st 2
+  check "replicas of $files: says why" grep -qF "${refused#*|}" err.txt
+done
+"${conc[@]}" --first-replica 3 >/dev/null 2>err.txt; st=$?
+check "--first-replica without --replicas is refused" status_is $st 2
+check "--first-replica without --replicas: the message names it" grep -qF -- "--first-replica" err.txt
+
 summary
