@@ -64,7 +64,7 @@ std::string ExtrasText(const std::string& text) {
     const std::string words = parts[1];
     // A word with a dash is an option this command does not know; any other a value too many.
     if (words[0] == '-' && words.find(' ') == std::string::npos)
-        return "неизвестный параметр " + words;
+        return words + ": неизвестный параметр";
     return (words.find(' ') == std::string::npos ? "лишний аргумент " : "лишние аргументы: ") +
            words;
 }

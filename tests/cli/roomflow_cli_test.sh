@@ -169,7 +169,7 @@ if "$cli" --help 2>/dev/null | grep -q "^  render "; then
   "$cli" render --png missing-dir/x.png >/dev/null 2>&1; st=$?
   check "render to an unwritable place is refused before drawing" status_is $st 2
   cp short.evt pictured.evt
-  refused "render over its input" "would overwrite the input" render --in pictured.evt --png pictured.evt
+  refused "render over its input" "--out: файл затер бы входной файл" render --in pictured.evt --png pictured.evt
   check "render leaves its input as it was" cmp -s short.evt pictured.evt
 fi
 
@@ -193,8 +193,8 @@ check "field CSV: the ledge is solid" status_is "$(grep -c ',,,0$' f.csv)" 56
 check "field VTK dimensions" contains "$(cat f.vtk)" "DIMENSIONS 51 31 1"
 "$cli" field --in tenth.evt --grid 1,1 >/dev/null 2>err.txt; st=$?
 check "field refuses a grid of one node" status_is $st 2
-refused "field's two outputs as one file" "name the same file" field --in tenth.evt --csv a.csv --vtk ./a.csv
+refused "field's two outputs as one file" "--csv и --vtk: один и тот же файл" field --in tenth.evt --csv a.csv --vtk ./a.csv
 ln -sf a.csv linked.csv
-refused "field's outputs through a link" "name the same file" field --in tenth.evt --csv a.csv --vtk linked.csv
+refused "field's outputs through a link" "--csv и --vtk: один и тот же файл" field --in tenth.evt --csv a.csv --vtk linked.csv
 
 summary
