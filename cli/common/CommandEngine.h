@@ -99,8 +99,8 @@ struct FlowLineOptions {
 /// Adds the flowline command and its options.
 inline CLI::App* AddFlowLineCommand(Tool& tool, FlowLineOptions& o) {
     CLI::App* command = tool.AddCommand("flowline", "trace a flow line, print x,y per point");
-    TakesReal(command->add_option("X", o.x, "start, m from the left wall"))->required();
-    TakesReal(command->add_option("Y", o.y, "start, m above the floor"))->required();
+    TakesReal(command->add_option("X", o.x, "x of the start, m"))->required();
+    TakesReal(command->add_option("Y", o.y, "y of the start, m"))->required();
     TakesReal(command->add_option("STEP", o.step, "step along the line, m"))->required();
     TakesReal(command->add_option("MAXLEN", o.maxLength, "most length of the line, m"))->required();
     TakesInputFile(command->add_option("--in", o.in, "vortex file (- reads standard input)"));

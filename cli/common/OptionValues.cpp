@@ -79,17 +79,21 @@ std::string RangeText(Extended minimum, Extended maximum) {
 }
 
 std::string ParameterListHelp(const std::string& lead, const std::vector<ParameterHelp>& rows) {
-    size_t nameWidth = 0, unitWidth = 0;
-    for (const ParameterHelp& row : rows) {
-        nameWidth = std::max(nameWidth, row.Name.size());
-        unitWidth = std::max(unitWidth, row.Unit.size());
+    // A few to a line: the terminal shows short lines, and the manual page, which joins them,
+    // still reads one list.
+    constexpr size_t kLineWidth = 72;
+    std::string text = lead, line;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const ParameterHelp& row = rows[k];
+        const std::string entry = row.Name + " (" + (row.Unit.empty() ? "" : row.Unit + ", ") +
+                                  row.Range + ")" + (k + 1 < rows.size() ? "," : "");
+        if (!line.empty() && line.size() + 1 + entry.size() > kLineWidth) {
+            text += "\n" + line;
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + entry;
     }
-    std::string text = lead;
-    for (const ParameterHelp& row : rows) {
-        text += "\n  " + row.Name + std::string(nameWidth - row.Name.size() + 2, ' ') + row.Unit +
-                std::string(unitWidth - row.Unit.size() + 2, ' ') + row.Range;
-    }
-    return text;
+    return text + "\n" + line;
 }
 
 }  // namespace cli

@@ -53,7 +53,8 @@ std::vector<ParameterHelp> TableHelp(const Table& table, size_t count) {
     return rows;
 }
 
-/// The help of a --set option: `lead`, then one line per parameter with its unit and range.
+/// The help of a --set option: `lead`, then the parameters with their units and ranges,
+/// "H (m, 0.0001 … 1), ExhaustSpeed (m/s, 0.0001 … 100), …" (a pure number without a unit).
 std::string ParameterListHelp(const std::string& lead, const std::vector<ParameterHelp>& rows);
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <vector>
 
 namespace cli {
@@ -61,7 +62,14 @@ std::string ExtrasText(const std::string& text) {
     static const std::regex sentence("The following arguments? (?:was|were) not expected: (.+)");
     std::smatch parts;
     if (!std::regex_match(text, parts, sentence)) return "";
-    const std::string words = parts[1];
+    // The library lists them last first: in the order given, they are found on the line.
+    std::vector<std::string> given;
+    std::istringstream listed(parts[1].str());
+    for (std::string word; listed >> word;)
+        given.insert(given.begin(), word);
+    std::string words;
+    for (const std::string& word : given)
+        words += (words.empty() ? "" : " ") + word;
     // A word with a dash is an option this command does not know; any other a value too many.
     if (words[0] == '-' && words.find(' ') == std::string::npos)
         return words + ": неизвестный параметр";

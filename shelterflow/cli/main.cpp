@@ -453,7 +453,7 @@ int main(int argc, char** argv) {
     };
     std::vector<cli::ParameterHelp> concParameters = shelterParameters;
     for (const shelter::DustParameterField& f : shelter::DustParameterFields())
-        concParameters.push_back({f.Name, *f.Unit ? f.Unit : "-", f.ZeroAllowed ? ">= 0" : "> 0"});
+        concParameters.push_back({f.Name, f.Unit, f.ZeroAllowed ? ">= 0" : "> 0"});
     cmdConc
         ->add_option("--set", concRun.settings,
                      cli::ParameterListHelp("NAME=VALUE (repeatable): a shelter parameter as for "
@@ -506,7 +506,7 @@ int main(int argc, char** argv) {
     RunOptions renderShelter;
     CLI::App* cmdRender = cli::AddRenderCommand(tool, render, ShelterPicture(), "shelter");
     cmdRender->add_flag("--cylinder", renderShelter.cylinder, "the shelter contains the cylinder");
-    cmdRender->add_option("--set", renderShelter.settings, setHelp + "\n(not with --in)")
+    cmdRender->add_option("--set", renderShelter.settings, setHelp + "\nNot with --in.")
         ->type_name("NAME=VALUE");
 #endif
 

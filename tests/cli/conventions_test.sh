@@ -87,7 +87,7 @@ set_help() { "$1" "$2" --help | sed -n '/^  --set /,/^  --[a-z]/p' | sed '$d'; }
 room_set=$(set_help "$room" run)
 for name in $(table_names roomflow/engine/RoomParameters.cpp); do
   check "room run --set lists $name with a unit and a range" \
-    grep -qE "^ +$name +(m|m/s) +[-0-9.e]+ … [0-9.e]+$" <<<"$room_set"
+    grep -qE "(^| )$name \((m|m/s), [-0-9.e]+ … [0-9.e]+\)" <<<"$room_set"
 done
 # The shelter's table ends with five values that are derived or set otherwise.
 mapfile -t shelter_names < <(table_names shelterflow/engine/ShelterParameters.cpp)
@@ -95,17 +95,18 @@ check "the shelter's table has its 26 fields" status_is "${#shelter_names[@]}" 2
 for command in run render conc; do
   help=$(set_help "$shelter" $command)
   for name in "${shelter_names[@]:0:21}"; do
-    check "shelter $command --set lists $name" grep -qE "^ +$name +(m|m/s) +[-0-9.e]+ … [0-9.e]+$" <<<"$help"
+    check "shelter $command --set lists $name" \
+      grep -qE "(^| )$name \((m|m/s), [-0-9.e]+ … [0-9.e]+\)" <<<"$help"
   done
   for name in "${shelter_names[@]:21}"; do
-    check "shelter $command --set leaves out $name" test -z "$(grep -E "^ +$name " <<<"$help")"
+    check "shelter $command --set leaves out $name" test -z "$(grep -E "(^| )$name \(" <<<"$help")"
   done
 done
 conc_set=$(set_help "$shelter" conc)
 mapfile -t dust_names < <(table_names shelterflow/engine/DustProperties.cpp)
 check "the dust table has its six parameters" status_is "${#dust_names[@]}" 6
 for name in "${dust_names[@]}"; do
-  check "shelter conc --set lists $name" grep -qE "^ +$name +[^ ]+ +>=? 0$" <<<"$conc_set"
+  check "shelter conc --set lists $name" grep -qE "(^| )$name \(([^ ]+, )?>=? 0\)" <<<"$conc_set"
 done
 flowline_help=$("$room" flowline --help)
 for positional in X Y STEP MAXLEN; do
