@@ -54,7 +54,8 @@ void ApplySettings(RoomEngine& engine, const std::vector<std::string>& settings)
                 throw UsageError(
                     "--set: InflowSpeed следует из ExhaustSpeed, InflowWidth и ExhaustWidth и "
                     "не задается");
-            throw UsageError("--set: неизвестный параметр " + s + " (список: run --help)");
+            throw UsageError("--set: неизвестный параметр " + s +
+                             " (список параметров: --help команды)");
         }
         Extended value;
         if (!numtext::TryReadReal(s.substr(eq + 1), value))

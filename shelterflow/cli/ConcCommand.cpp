@@ -161,7 +161,13 @@ void ApplyDustOptions(shelter::DustTransport& dust, const ConcOptions& o) {
                     "--fractions: верхняя граница каждой фракции должна быть нижней границей "
                     "следующей");
     }
-    if (auto problem = shelter::CheckDustProperties(dust.Properties)) throw UsageError(*problem);
+    if (auto problem = shelter::CheckDustProperties(dust.Properties)) {
+        // A parameter's own range, or else the composition's checks.
+        std::string option = "--fractions";
+        for (const shelter::DustParameterField& f : shelter::DustParameterFields())
+            if (*problem == f.OutOfRange) option = std::string("--set ") + f.Name;
+        throw UsageError(option + ": " + *problem);
+    }
     dust.DrainLimit = o.drainLimit;
     if (o.replicas < 0 || o.replicas > kMaxReplicas)
         throw UsageError("--replicas: от 0 до " + std::to_string(kMaxReplicas));

@@ -129,7 +129,8 @@ void Configure(ShelterEngine& engine, const RunOptions& o) {
         const size_t eq = s.find('=');
         const ShelterParameterField* field = FindShelterParameterField(s.substr(0, eq));
         if (eq == std::string::npos || !field)
-            throw UsageError("--set: неизвестный параметр " + s + " (список: run --help)");
+            throw UsageError("--set: неизвестный параметр " + s +
+                             " (список параметров: --help команды)");
         field->Value(p) = FieldValue(*field, s.substr(eq + 1), "--set " + s);
     }
     if (!o.hPrevious.empty())
