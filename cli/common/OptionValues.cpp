@@ -1,7 +1,6 @@
 #include "cli/common/OptionValues.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "core/DecimalText.h"
@@ -16,7 +15,7 @@ bool IsWholeNumber(const std::string& text) {
     size_t from = text.find_first_not_of(" \t");
     const size_t to = text.find_last_not_of(" \t");
     if (from == std::string::npos) return false;
-    if (text[from] == '+') ++from;
+    if (text[from] == '+' && from + 1 < text.size() && text[from + 1] != '-') ++from;
     int64_t value = 0;
     const char* end = text.data() + to + 1;
     const auto [at, error] = std::from_chars(text.data() + from, end, value);
