@@ -1,6 +1,8 @@
 #include "cli/common/PictureOutput.h"
 
 #include <QString>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -97,8 +99,11 @@ CLI::App* AddRenderCommand(Tool& tool, RenderOptions& o, const PictureDefaults& 
 
 PictureRequest::PictureRequest(const RenderOptions& o, const PictureDefaults& d) : out_(o.out) {
     CheckOutputPlace("--out", o.out, {o.in});
-    const std::filesystem::path name(o.out);
-    svg_ = o.format.empty() ? name.extension() == ".svg" : o.format == "svg";
+    // As the windows' picture export: ".svg" in any case.
+    std::string ending = std::filesystem::path(o.out).extension().string();
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    svg_ = o.format.empty() ? ending == ".svg" : o.format == "svg";
     std::tie(width_, height_) = o.size.empty() ? std::pair(d.Width, d.Height) : ParseSize(o.size);
     if (!o.width.empty()) width_ = ParsePictureSide("--width", o.width);
     if (!o.height.empty()) height_ = ParsePictureSide("--height", o.height);

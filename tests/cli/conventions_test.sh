@@ -141,6 +141,8 @@ if contains "$("$room" --help)" "render" && contains "$("$shelter" --help)" "ren
     check "$tool render to .svg parses, its size as asked" status_is \
       "$(python3 -c 'import sys, xml.dom.minidom as m; e = m.parse(sys.argv[1]).documentElement; print(e.tagName, e.getAttribute("width"), e.getAttribute("height"))' pic.svg 2>&1)" \
       "svg 300 200"
+    "$cli" render --in $input --size 300x200 --fit --flowline 0.5,0.3,0.01,0.2 --out PIC.SVG 2>/dev/null
+    check "$tool render takes .SVG in capitals as SVG" cmp -s PIC.SVG pic.svg
     "$cli" render --in - --out - --format svg --size 300x200 --fit --flowline 0.5,0.3,0.01,0.2 <$input >dash.svg 2>/dev/null
     check "$tool render to - with --format svg is the file's SVG" cmp -s dash.svg pic.svg
     "$cli" render --in $input --out - --width 120 --height 90 >dash.png 2>/dev/null
