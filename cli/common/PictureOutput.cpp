@@ -122,6 +122,7 @@ PictureRequest::PictureRequest(const RenderOptions& o, const PictureDefaults& d)
         view_.OriginY = ParseInteger(xy[1], "--origin");
     }
     fitMargins_ = o.fit ? std::optional(d.FitMargins) : std::nullopt;
+    speedMap_ = o.speedMap;
     vortexSize_ = o.vortexSize.empty() ? d.VortexSize : ParseInteger(o.vortexSize, "--vortex-size");
     if (vortexSize_ < 1 || vortexSize_ > 3)
         throw UsageError("--vortex-size: 1, 2 или 3, не " + o.vortexSize);

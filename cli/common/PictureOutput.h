@@ -14,6 +14,7 @@
 #include "cli/common/Tool.h"
 #include "core/Canvas.h"
 #include "core/FlowRegion.h"
+#include "core/SpeedMap.h"
 #include "platform/PictureNavigation.h"
 
 namespace cli {
@@ -56,6 +57,8 @@ class PictureRequest {
   public:
     /// UsageError for a bad option or output place.
     PictureRequest(const RenderOptions& options, const PictureDefaults& defaults);
+    PictureRequest(const PictureRequest&) = delete;  // a scene's underlay may point into it
+    PictureRequest& operator=(const PictureRequest&) = delete;
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -63,6 +66,24 @@ class PictureRequest {
     const std::vector<std::array<double, 4>>& FlowLineStarts() const { return flowLines_; }
     /// The view asked for, or with --fit the one that shows all of the region.
     PictureView View(const FlowRegion& region) const;
+    /// View() as a program's own view type.
+    template <class ProgramView>
+    ProgramView ViewAs(const FlowRegion& region) const {
+        const PictureView view = View(region);
+        ProgramView as;
+        as.Scale = static_cast<decltype(as.Scale)>(view.Scale);
+        as.OriginX = view.OriginX;
+        as.OriginY = view.OriginY;
+        return as;
+    }
+    /// With --speed-map, puts the map that `sample(width, height)` gives under the scene's
+    /// picture; the request keeps it while it draws.
+    template <class Scene, class Sample>
+    void UnderlaySpeedMap(Scene& scene, const Sample& sample) {
+        if (!speedMap_) return;
+        speedMapLayer_ = sample(width_, height_);
+        scene.Underlay = [this](Canvas& canvas) { speedMapLayer_.Draw(canvas); };
+    }
     /// Draws the picture with `draw` and writes it: SVG for --format svg or a name ending in
     /// .svg, PNG otherwise (standard output, "-", takes PNG unless --format says svg).
     void Write(char* argv0, const std::function<void(Canvas&)>& draw) const;
@@ -70,6 +91,8 @@ class PictureRequest {
   private:
     std::string out_;
     std::optional<PictureMargins> fitMargins_;
+    bool speedMap_ = false;
+    SpeedMapLayer speedMapLayer_;
     int width_ = 0, height_ = 0, vortexSize_ = 1;
     bool svg_ = false;
     PictureView view_;

@@ -286,24 +286,18 @@ cli::PictureDefaults RoomPicture() {
 }
 
 int CommandRender(const cli::RenderOptions& o, char* argv0) {
-    const cli::PictureRequest picture(o, RoomPicture());
+    cli::PictureRequest picture(o, RoomPicture());
     CommandEngine command;
     RoomEngine& engine = *command;
     command.Prepare(o.in);
     cli::TraceFlowLines(engine, picture.FlowLineStarts());
 
-    const PictureView fitted = picture.View(RoomFlowRegion(engine));
-    RoomView view;
-    view.Scale = static_cast<double>(fitted.Scale);
-    view.OriginX = fitted.OriginX;
-    view.OriginY = fitted.OriginY;
+    const auto view = picture.ViewAs<RoomView>(RoomFlowRegion(engine));
     RoomScene scene(engine);
     scene.VortexSize = picture.VortexSize();
-    SpeedMapLayer layer;
-    if (o.speedMap) {
-        layer = SampleRoomSpeedMap(engine, view, picture.Width(), picture.Height());
-        scene.Underlay = [&layer](Canvas& c) { layer.Draw(c); };
-    }
+    picture.UnderlaySpeedMap(scene, [&](int width, int height) {
+        return SampleRoomSpeedMap(engine, view, width, height);
+    });
     picture.Write(argv0, [&](Canvas& canvas) {
         scene.DrawArea(canvas, view, !o.noAxes, !o.noFree, o.fixed);
     });

@@ -338,7 +338,7 @@ cli::PictureDefaults ShelterPicture() {
 /// The picture of the initial, configured or loaded shelter, with the asked flow lines traced
 /// through its present field.
 int CommandRender(const cli::RenderOptions& o, const RunOptions& configuration, char* argv0) {
-    const cli::PictureRequest picture(o, ShelterPicture());
+    cli::PictureRequest picture(o, ShelterPicture());
     if (!o.in.empty() && (!configuration.settings.empty() || configuration.cylinder))
         throw UsageError("--set и --cylinder задают новое укрытие: с --in их нельзя");
 
@@ -348,18 +348,12 @@ int CommandRender(const cli::RenderOptions& o, const RunOptions& configuration, 
     if (o.in.empty()) Configure(engine, configuration);
     cli::TraceFlowLines(engine, picture.FlowLineStarts());
 
-    const PictureView fitted = picture.View(ShelterFlowRegion(engine));
-    ShelterView view;
-    view.Scale = fitted.Scale;
-    view.OriginX = fitted.OriginX;
-    view.OriginY = fitted.OriginY;
+    const auto view = picture.ViewAs<ShelterView>(ShelterFlowRegion(engine));
     ShelterScene scene(engine);
     scene.VortexSize = picture.VortexSize();
-    SpeedMapLayer layer;
-    if (o.speedMap) {
-        layer = SampleShelterSpeedMap(engine, view, picture.Width(), picture.Height());
-        scene.Underlay = [&layer](Canvas& c) { layer.Draw(c); };
-    }
+    picture.UnderlaySpeedMap(scene, [&](int width, int height) {
+        return SampleShelterSpeedMap(engine, view, width, height);
+    });
     picture.Write(argv0, [&](Canvas& canvas) {
         scene.DrawArea(canvas, view, !o.noAxes, o.fixed, !o.noFree);
         scene.DrawParticles(canvas);
