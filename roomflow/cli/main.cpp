@@ -279,10 +279,15 @@ int CommandPulsation(const std::string& file, int point, bool csv, bool json) {
 /// The main window's starting picture (its view over the 690 x 409 drawing area, a pixel per free
 /// vortex), and the margins its Fit leaves for the tick labels.
 cli::PictureDefaults RoomPicture() {
-    constexpr int kWidth = 690, kHeight = 409;
+    constexpr int kHeight = 409;
     const RoomView start;
-    return {kWidth,           kHeight, start.Scale, start.OriginX, kHeight - start.OriginY,
-            {40, 20, 20, 20}, 1};
+    return {.Width = 690,
+            .Height = kHeight,
+            .Scale = start.Scale,
+            .OriginX = start.OriginX,
+            .OriginAboveBottom = kHeight - start.OriginY,
+            .FitMargins = {40, 20, 20, 20},
+            .VortexSize = 1};
 }
 
 int CommandRender(const cli::RenderOptions& o, char* argv0) {

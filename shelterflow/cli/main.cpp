@@ -326,13 +326,13 @@ int CommandField(const cli::FieldOptions& o, bool classic) {
 /// its Fit leaves for the tick labels.
 cli::PictureDefaults ShelterPicture() {
     const ShelterView start = InitialShelterView(0);
-    return {kShelterPictureWidth,
-            kShelterPictureHeight,
-            start.Scale,
-            start.OriginX,
-            -start.OriginY,
-            {30, 20, 20, 30},
-            3};
+    return {.Width = kShelterPictureWidth,
+            .Height = kShelterPictureHeight,
+            .Scale = start.Scale,
+            .OriginX = start.OriginX,
+            .OriginAboveBottom = -start.OriginY,
+            .FitMargins = {30, 20, 20, 30},
+            .VortexSize = 3};
 }
 
 /// The picture of the initial, configured or loaded shelter, with the asked flow lines traced
