@@ -4,7 +4,8 @@ include(GNUInstallDirs)
 set(VORTEX_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(VORTEX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vortexflow)
 
-# The tools' manual pages, made from their --help-all and --version by help2man.
+# The tools' manual pages, made from their --help-all and --version by help2man; in a UTF-8
+# locale, since the help writes ranges with "…" and help2man would turn it into "???" otherwise.
 find_program(HELP2MAN help2man REQUIRED)
 set(roomflow-cli_summary "separated air flow in a room by the discrete vortex method")
 set(shelterflow-cli_summary "air flow and dust in an aspiration shelter by the discrete vortex method")
@@ -14,7 +15,7 @@ foreach(tool roomflow-cli shelterflow-cli)
     OUTPUT ${page} ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
     COMMAND ${HELP2MAN} --no-info --no-discard-stderr --help-option=--help-all
-            --version-option=--version --section=1 "--name=${${tool}_summary}"
+            --version-option=--version --section=1 --locale=C.UTF-8 "--name=${${tool}_summary}"
             --output=${page} $<TARGET_FILE:${tool}>
     COMMAND gzip -9 -n -f -k ${page}
     DEPENDS ${tool}

@@ -16,6 +16,7 @@ struct ParameterField {
     Number Minimum;
     Number Maximum;
     Number& (*Value)(Params&);
+    const char* Unit;  ///< as the help of the command-line tools writes it ("m/s")
 
     Number ValueIn(Params p) const { return Value(p); }
     bool InRange(Number v) const { return v >= Minimum && v <= Maximum; }

@@ -3,11 +3,14 @@
 #include <omp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <new>
 
+#include "cli/common/OptionValues.h"
+#include "cli/common/ParseErrors.h"
 #include "core/BinaryIO.h"
 #include "core/DecimalText.h"
 #include "core/FlowLineTable.h"
@@ -25,24 +28,29 @@ void OnInterrupt(int) {
 }
 }  // namespace
 
-Extended ParseReal(const std::string& text) {
-    try {
-        return numtext::ReadReal(text);
-    } catch (const numtext::NumberFormatError& e) {
-        throw UsageError(e.what());
-    }
+namespace {
+/// "--option: what is wrong", or what is wrong alone when no option is named.
+std::string AboutOption(const std::string& option, const std::string& problem) {
+    return option.empty() ? problem : option + ": " + problem;
+}
+}  // namespace
+
+Extended ParseReal(const std::string& text, const std::string& option) {
+    Extended value;
+    if (!numtext::TryReadReal(text, value))
+        throw UsageError(AboutOption(option, NotANumberText(text)));
+    return value;
 }
 
-double ParseDouble(const std::string& text) {
-    return static_cast<double>(ParseReal(text));
+double ParseDouble(const std::string& text, const std::string& option) {
+    return static_cast<double>(ParseReal(text, option));
 }
 
-int ParseInteger(const std::string& text) {
-    try {
-        return numtext::ReadInteger(text);
-    } catch (const numtext::NumberFormatError& e) {
-        throw UsageError(e.what());
-    }
+int ParseInteger(const std::string& text, const std::string& option) {
+    int32_t value;
+    if (!numtext::TryReadInteger(text, value))
+        throw UsageError(AboutOption(option, NotAnIntegerText(text)));
+    return value;
 }
 
 std::vector<std::string> SplitText(const std::string& text, char separator) {
@@ -58,15 +66,17 @@ std::array<double, 4> ParseFlowLineStart(const std::string& text) {
     const std::vector<std::string> parts =
         SplitText(text, text.find(';') != std::string::npos ? ';' : ',');
     if (parts.size() != 4)
-        throw UsageError("--flowline takes X,Y,STEP,MAXLEN (or X;Y;STEP;MAXLEN)");
-    return {ParseDouble(parts[0]), ParseDouble(parts[1]), ParseDouble(parts[2]),
-            ParseDouble(parts[3])};
+        throw UsageError("--flowline: нужно X,Y,STEP,MAXLEN (или X;Y;STEP;MAXLEN), не '" + text +
+                         "'");
+    return {ParseDouble(parts[0], "--flowline"), ParseDouble(parts[1], "--flowline"),
+            ParseDouble(parts[2], "--flowline"), ParseDouble(parts[3], "--flowline")};
 }
 
 int ParsePictureSide(const std::string& option, const std::string& text) {
-    const int side = ParseInteger(text);
+    const int side = ParseInteger(text, option);
     if (side < 1 || side > kMaxPictureSide)
-        throw UsageError(option + " takes 1 … " + std::to_string(kMaxPictureSide) + " pixels");
+        throw UsageError(option + ": сторона рисунка от 1 до " + std::to_string(kMaxPictureSide) +
+                         " пикселей, не " + text);
     return side;
 }
 
@@ -118,6 +128,13 @@ void ProgressLine::Finish() const {
     if (tty_ && shown_ > 0) std::cerr << '\n';
 }
 
+std::string RunShareText(double time, double start, double end) {
+    if (!(end > start)) return "";
+    const double share = std::clamp((time - start) / (end - start), 0.0, 1.0);
+    return " из " + numtext::FormatFixed(end, 3, 7) + " сек. (" +
+           std::to_string(static_cast<int>(100 * share)) + " %)";
+}
+
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -139,37 +156,48 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 void CheckOutputPlace(const std::string& option, const std::filesystem::path& output,
                       const std::vector<std::filesystem::path>& inputs) {
     namespace fs = std::filesystem;
-    if (output.empty()) throw UsageError(option + " needs a file name");
+    if (output.empty()) throw UsageError(option + ": нужно имя файла");
     std::error_code ec;
     if (fs::is_directory(output, ec))
-        throw UsageError(option + " names a directory: " + output.string());
+        throw UsageError(option + ": это папка, а не файл: " + output.string());
+    // Standard output, a pipe or a device is written where it is: it replaces no input, and
+    // needs no place in its folder.
+    const fs::file_status status = fs::status(output, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        if (access(output.c_str(), W_OK) != 0)
+            throw UsageError(option + ": нельзя писать в " + output.string());
+        return;
+    }
     for (const fs::path& in : inputs) {
         if (in.empty()) continue;
         if (SameFile(output, in))
-            throw UsageError(option + " would overwrite the input " + in.string() +
-                             "; choose another file");
+            throw UsageError(option + ": файл затер бы входной файл " + in.string() +
+                             "; выберите другой");
     }
     const fs::path dir = output.has_parent_path() ? output.parent_path() : fs::path(".");
     if (!fs::is_directory(dir, ec) || access(dir.c_str(), W_OK) != 0)
-        throw UsageError(option + ": no file can be written in " + dir.string());
+        throw UsageError(option + ": в папке " + dir.string() + " нельзя создать файл");
 }
 
 CLI::Option* ThreadCountOption::AddTo(CLI::App* command) {
     // The default as this process has it: OMP_NUM_THREADS when set, otherwise the cores.
     const int threads = omp_get_max_threads();
-    return command->add_option(
-        "--threads", text_,
-        "threads to compute with, 1 … " + std::to_string(kMaxThreads) + " (default " +
-            std::to_string(threads) +
-            ": OMP_NUM_THREADS when set, otherwise the cores, fewer while other work keeps "
-            "them busy)");
+    // Checked when applied, with the range in its message.
+    return command
+        ->add_option(
+            "--threads", text_,
+            "threads to compute with, 1 … " + std::to_string(kMaxThreads) + " (default " +
+                std::to_string(threads) +
+                ": OMP_NUM_THREADS when set, otherwise the cores, fewer while other work keeps "
+                "them busy)")
+        ->type_name("INT");
 }
 
 void ThreadCountOption::Apply() const {
     if (text_.empty()) return;  // the runtime's own count: OMP_NUM_THREADS or the cores
     int32_t threads = 0;
     if (!numtext::TryReadInteger(text_, threads) || threads < 1 || threads > kMaxThreads)
-        throw UsageError("--threads takes 1 … " + std::to_string(kMaxThreads) + " threads, not '" +
+        throw UsageError("--threads: от 1 до " + std::to_string(kMaxThreads) + " потоков, не '" +
                          text_ + "'");
     UseChosenThreadCount(threads);
 }
@@ -183,19 +211,26 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv,
         names += (names.empty() ? "" : ", ") + command->get_name();
     }
     if (argc == 1) {
-        std::cerr << program << ": a command is needed; the commands are " << names
-                  << " (--help for more)\n";
+        std::cerr << program << ": нужна команда; команды: " << names << " (подробнее: " << program
+                  << " --help)\n";
         return kExitUsage;
     }
     if (argv[1][0] != '-' && !known) {
-        std::cerr << program << ": unknown command '" << argv[1] << "'; the commands are " << names
+        std::cerr << program << ": неизвестная команда '" << argv[1] << "'; команды: " << names
                   << '\n';
         return kExitUsage;
     }
     try {
         app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return app.exit(e);  // the help or the version, as asked
     } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? kExitOk : kExitUsage;
+        std::string command = program;
+        for (const CLI::App* given : app.get_subcommands())
+            command += " " + given->get_name();
+        std::cerr << program << ": " << ParseErrorText(e) << " (подробнее: " << command
+                  << " --help)\n";
+        return kExitUsage;
     }
     // An option given an empty text ("--out ''") is a mistake, never "not given".
     for (const CLI::App* command : app.get_subcommands())
@@ -204,7 +239,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv,
             for (const std::string& value : option->results())
                 if (value.empty()) {
                     std::cerr << program << ": " << option->get_name()
-                              << " needs a value, not an empty text\n";
+                              << ": нужно значение, а не пустой текст\n";
                     return kExitUsage;
                 }
         }
@@ -215,7 +250,7 @@ int RunCommand(const std::string& program, const std::function<int()>& command) 
     try {
         const int status = command();
         if (status == kExitOk && Interrupted()) {
-            std::cerr << program << ": interrupted\n";
+            std::cerr << program << ": прервано\n";
             return kExitInterrupted;
         }
         return status;
@@ -223,15 +258,28 @@ int RunCommand(const std::string& program, const std::function<int()>& command) 
         std::cerr << program << ": " << e.what() << '\n';
         return kExitUsage;
     } catch (const std::bad_alloc&) {
-        std::cerr << program << ": not enough memory for this command\n";
+        std::cerr << program << ": для этой команды не хватает памяти\n";
         return kExitFailed;
     } catch (const std::length_error&) {
-        std::cerr << program << ": not enough memory for this command\n";
+        std::cerr << program << ": для этой команды не хватает памяти\n";
         return kExitFailed;
     } catch (const std::exception& e) {
         std::cerr << program << ": " << e.what() << '\n';
         return kExitFailed;
     }
+}
+
+std::ostream& ResultStream(bool standardOutputTaken) {
+    static std::ostream nowhere(nullptr);
+    if (!standardOutputTaken) return std::cout;
+    return quiet ? nowhere : std::cerr;
+}
+
+void RefuseBesideDataOnStdout(const std::string& option, bool given, bool standardOutputTaken) {
+    if (given && standardOutputTaken)
+        throw UsageError(option +
+                         ": стандартный вывод занят файлом (-); запишите файл в другое "
+                         "место");
 }
 
 void WriteTextFile(const std::filesystem::path& path, const std::string& text) {

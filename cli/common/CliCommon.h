@@ -28,10 +28,11 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-/// A number as the programs read it (decimal comma or point); UsageError otherwise.
-Extended ParseReal(const std::string& text);
-double ParseDouble(const std::string& text);
-int ParseInteger(const std::string& text);
+/// A number as the programs read it (decimal comma or point); otherwise UsageError naming
+/// `option` when one is given ("--dt: 'abc' — не число").
+Extended ParseReal(const std::string& text, const std::string& option = "");
+double ParseDouble(const std::string& text, const std::string& option = "");
+int ParseInteger(const std::string& text, const std::string& option = "");
 
 /// The parts of `text` between separators (one part when there is none).
 std::vector<std::string> SplitText(const std::string& text, char separator);
@@ -78,13 +79,27 @@ class ProgressLine {
     int shown_ = 0;
 };
 
+/// " из 2,000 сек. (25 %)": how far a run from `start` to `end` has come at `time`, s; nothing when
+/// the span is empty.
+std::string RunShareText(double time, double start, double end);
+
 /// Whether two names name the same file (also through links), or would once created.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 /// Refuses, before any work, an output path that is empty, names a directory, is one of the
 /// inputs (also through another name of the same file) or lies where no file can be created.
+/// Standard output and other targets that are no regular file (a pipe, a device) only need to
+/// be writable.
 void CheckOutputPlace(const std::string& option, const std::filesystem::path& output,
                       const std::vector<std::filesystem::path>& inputs);
+
+/// Where a command's text results go: standard output, or standard error as notes (nothing when
+/// quiet) when a file of the command is written to standard output.
+std::ostream& ResultStream(bool standardOutputTaken);
+
+/// Refuses an option that prints to standard output (--json) when it is `given` while a file is
+/// written there: the two would mix.
+void RefuseBesideDataOnStdout(const std::string& option, bool given, bool standardOutputTaken);
 
 /// Writes a text file as a whole (never half-written).
 void WriteTextFile(const std::filesystem::path& path, const std::string& text);

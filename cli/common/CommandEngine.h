@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/common/CliCommon.h"
+#include "cli/common/OptionValues.h"
 #include "cli/common/Tool.h"
 #include "core/RunControl.h"
 #include "core/RunTexts.h"
@@ -53,10 +54,16 @@ class RunProgress : public RunObserver {
     RunProgress(const RunProgress&) = delete;
     RunProgress& operator=(const RunProgress&) = delete;
 
+    /// The run goes from `start` to `end`, s: the line then says how far it has come.
+    void Span(double start, double end) {
+        start_ = start;
+        end_ = end;
+    }
+
     void AfterStep() override {
         if (Interrupted()) engine_.StopFlag = true;
         if (AlsoAfterStep) AlsoAfterStep();
-        line_.Show(timeText_(engine_.CurTime) + "  " +
+        line_.Show(timeText_(engine_.CurTime) + RunShareText(engine_.CurTime, start_, end_) + "  " +
                    FreeVortexCountText(engine_.FreeVortexCount));
     }
     /// What else the command does after every step (the averaging of the field).
@@ -67,6 +74,7 @@ class RunProgress : public RunObserver {
   private:
     Engine& engine_;
     std::string (*timeText_)(Time);
+    double start_ = 0, end_ = 0;
     ProgressLine line_;
 };
 
@@ -83,17 +91,22 @@ void TraceFlowLines(Engine& engine, const std::vector<std::array<double, 4>>& st
 }
 
 struct FlowLineOptions {
-    std::vector<std::string> start;  ///< X Y STEP MAXLEN
-    std::string in;                  ///< vortex file
-    std::string csv;                 ///< table file instead of the rows on standard output
+    std::string x, y, step, maxLength;  ///< the start, m, the step, m, and the most length, m
+    std::string in;                     ///< vortex file
+    std::string csv;                    ///< table file instead of the rows on standard output
 };
 
 /// Adds the flowline command and its options.
 inline CLI::App* AddFlowLineCommand(Tool& tool, FlowLineOptions& o) {
     CLI::App* command = tool.AddCommand("flowline", "trace a flow line, print x,y per point");
-    command->add_option("X Y STEP MAXLEN", o.start)->expected(4)->required();
-    command->add_option("--in", o.in, "vortex file");
-    command->add_option("--csv", o.csv, "write the line as a table (line,point,x,y) to this file");
+    TakesReal(command->add_option("X", o.x, "x of the start, m"))->required();
+    TakesReal(command->add_option("Y", o.y, "y of the start, m"))->required();
+    TakesReal(command->add_option("STEP", o.step, "step along the line, m"))->required();
+    TakesReal(command->add_option("MAXLEN", o.maxLength, "most length of the line, m"))->required();
+    TakesInputFile(command->add_option("--in", o.in, "vortex file (- reads standard input)"));
+    TakesOutputFile(command->add_option(
+        "--csv", o.csv,
+        "write the line as a table (line,point,x,y; m) to this file (- standard output)"));
     return command;
 }
 
@@ -101,8 +114,9 @@ inline CLI::App* AddFlowLineCommand(Tool& tool, FlowLineOptions& o) {
 /// before the vortex file is loaded; its points as "x,y" rows, or the table in the --csv file.
 template <class Engine, class Prepare>
 int FlowLineCommand(const FlowLineOptions& o, const Prepare& prepare) {
-    const std::array<double, 4> start = {ParseDouble(o.start[0]), ParseDouble(o.start[1]),
-                                         ParseDouble(o.start[2]), ParseDouble(o.start[3])};
+    const std::array<double, 4> start = {ParseDouble(o.x, "X"), ParseDouble(o.y, "Y"),
+                                         ParseDouble(o.step, "STEP"),
+                                         ParseDouble(o.maxLength, "MAXLEN")};
     if (!o.csv.empty()) CheckOutputPlace("--csv", o.csv, {o.in});
     CommandEngine<Engine> engine;
     prepare(*engine);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "cli/common/CliCommon.h"
+#include "cli/common/OptionValues.h"
 #include "core/BinaryIO.h"
 #include "core/FaultFlags.h"
 
@@ -14,35 +15,40 @@ namespace cli {
 CLI::App* AddFieldCommand(Tool& tool, FieldOptions& o, const std::string& area) {
     CLI::App* command =
         tool.AddCommand("field", "the velocity on a grid of nodes, as CSV and/or VTK");
-    command->add_option("--in", o.in, "vortex file");
-    command->add_option("--grid", o.grid, "NX,NY nodes over the " + area + " (default 101,101)");
-    command->add_option("--step", o.step, "nodes this far apart, m, instead of --grid");
-    command->add_option("--csv", o.csv, "CSV file (x,y,u,v,speed,inside; default: stdout)");
-    command->add_option("--vtk", o.vtk, "legacy VTK structured-points file");
+    TakesInputFile(command->add_option("--in", o.in, "vortex file (- reads standard input)"));
+    command->add_option("--grid", o.grid, "NX,NY nodes over the " + area + " (default 101,101)")
+        ->type_name("NX,NY");
+    TakesReal(command->add_option("--step", o.step, "nodes this far apart, m, instead of --grid"));
+    TakesOutputFile(command->add_option(
+        "--csv", o.csv,
+        "CSV file (x,y,u,v,speed,inside; m, m/s; - or neither file: standard output)"));
+    TakesOutputFile(command->add_option(
+        "--vtk", o.vtk, "legacy VTK structured-points file (- writes standard output)"));
     return command;
 }
 
 GridSpec ChosenGrid(const std::string& grid, const std::string& step, const FlowRegion& region,
                     const std::string& gridOption) {
     try {
-        if (!step.empty()) return region.GridByStep(ParseReal(step));
+        if (!step.empty()) return region.GridByStep(ParseReal(step, "--step"));
         const size_t comma = grid.find(',');
         if (comma == std::string::npos || grid.find(',', comma + 1) != std::string::npos)
-            throw UsageError(gridOption + " takes NX,NY");
-        return region.GridByCounts(ParseInteger(grid.substr(0, comma)),
-                                   ParseInteger(grid.substr(comma + 1)));
+            throw UsageError(gridOption + ": нужно NX,NY, не '" + grid + "'");
+        return region.GridByCounts(ParseInteger(grid.substr(0, comma), gridOption),
+                                   ParseInteger(grid.substr(comma + 1), gridOption));
     } catch (const std::invalid_argument& e) {
-        throw UsageError(std::string("сетка: ") + e.what());
+        throw UsageError((step.empty() ? gridOption : "--step") + ": " + e.what());
     }
 }
 
 int FieldCommand(const FieldOptions& o, const std::string& title, const FlowRegion& region) {
-    if (!o.grid.empty() && !o.step.empty()) throw UsageError("give --grid or --step, not both");
+    if (!o.grid.empty() && !o.step.empty())
+        throw UsageError("--grid и --step: задайте одно из двух");
     const std::vector<std::filesystem::path> in = {o.in};
     if (!o.csv.empty()) CheckOutputPlace("--csv", o.csv, in);
     if (!o.vtk.empty()) CheckOutputPlace("--vtk", o.vtk, in);
     if (!o.csv.empty() && !o.vtk.empty() && SameFile(o.csv, o.vtk))
-        throw UsageError("--csv and --vtk name the same file");
+        throw UsageError("--csv и --vtk: один и тот же файл; выберите два");
     const GridSpec grid = ChosenGrid(o.grid.empty() ? "101,101" : o.grid, o.step, region);
 
     ProgressLine progress;

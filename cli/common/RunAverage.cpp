@@ -5,6 +5,7 @@
 
 #include "cli/common/CliCommon.h"
 #include "cli/common/FieldExport.h"
+#include "cli/common/OptionValues.h"
 #include "core/DecimalText.h"
 #include "core/NumberText.h"
 
@@ -12,17 +13,20 @@ namespace cli {
 
 void AddAverageOptions(CLI::App* run, AverageOptions& o, const std::string& area,
                        const std::string& defaultGrid) {
-    run->add_option("--average-out", o.out,
-                    "average the field over the run and write it here (.vtk: VTK, else CSV: "
-                    "x,y,mean_u,mean_v,mean_speed,rms_u,rms_v,intensity,error_u,error_v,inside)");
+    TakesOutputFile(run->add_option(
+        "--average-out", o.out,
+        "average the field over the run and write it here (.vtk: VTK, else and for - (standard "
+        "output): CSV x,y,mean_u,mean_v,mean_speed,rms_u,rms_v,intensity,error_u,error_v,inside)"));
     run->add_option(
-        "--average-grid", o.grid,
-        "NX,NY nodes over the " + area + " for the averages (default " + defaultGrid + ")");
-    run->add_option("--average-from", o.from,
-                    "time the averaging window starts, s (default: the run's second half)");
-    run->add_option("--average-every", o.every,
-                    "sample the field after every N-th step of the window (default " +
-                        std::to_string(kDefaultAverageEvery) + ")");
+           "--average-grid", o.grid,
+           "NX,NY nodes over the " + area + " for the averages (default " + defaultGrid + ")")
+        ->type_name("NX,NY");
+    TakesReal(run->add_option("--average-from", o.from,
+                              "time the averaging window starts, s (default: the run's second "
+                              "half)"));
+    TakesInteger(run->add_option("--average-every", o.every,
+                                 "sample the field after every N-th step of the window (default " +
+                                     std::to_string(kDefaultAverageEvery) + ")"));
 }
 
 RunAveraging::RunAveraging(const AverageOptions& o, const std::string& defaultGrid,
@@ -32,29 +36,30 @@ RunAveraging::RunAveraging(const AverageOptions& o, const std::string& defaultGr
     if (o.out.empty()) {
         if (!o.grid.empty() || !o.from.empty() || !o.every.empty())
             throw UsageError(
-                "--average-grid, --average-from and --average-every need --average-out");
+                "--average-grid, --average-from и --average-every: нужен также --average-out");
         return;
     }
     CheckOutputPlace("--average-out", o.out, inputs);
     for (const std::filesystem::path& other : outputs)
         if (!other.empty() && SameFile(o.out, other))
             throw UsageError("--average-out: тот же файл, что и другой вывод: " + other.string());
-    if (!o.every.empty() && ParseInteger(o.every) < 1)
+    if (!o.every.empty() && ParseInteger(o.every, "--average-every") < 1)
         throw UsageError("--average-every: должно быть не меньше 1");
 }
 
 void RunAveraging::Begin(const FlowRegion& region, double start, double end, double dt,
                          int threads) {
     if (!Active()) return;
-    const double from =
-        options_.from.empty() ? start + (end - start) / 2 : ParseDouble(options_.from);
+    const double from = options_.from.empty() ? start + (end - start) / 2
+                                              : ParseDouble(options_.from, "--average-from");
     // The run's last step ends at most one step after its end time.
     if (!std::isfinite(from) || from > end + dt)
         throw UsageError("--average-from: окно осреднения начинается после конца расчета (" +
                          numtext::FormatGeneral(end) + " с)");
     const GridSpec grid = ChosenGrid(options_.grid.empty() ? defaultGrid_ : options_.grid, "",
                                      region, "--average-grid");
-    const int every = options_.every.empty() ? kDefaultAverageEvery : ParseInteger(options_.every);
+    const int every = options_.every.empty() ? kDefaultAverageEvery
+                                             : ParseInteger(options_.every, "--average-every");
     average_ = std::make_unique<RunFieldAverage>(grid, region.Probe, std::max(from, start), end, dt,
                                                  every, threads);
 }

@@ -14,8 +14,12 @@ _vortexflow_cli() {
     return
   fi
   case $prev in
-    --in | --out | --png | --csv | --vtk | --records | --pulse-file)
+    --in | --out | --png | --csv | --vtk | --records | --pulse-file | --average-out)
       _filedir
+      return
+      ;;
+    --format)
+      mapfile -t COMPREPLY < <(compgen -W "png svg" -- "$cur")
       return
       ;;
   esac

@@ -15,6 +15,7 @@
 #include "cli/common/CommandEngine.h"
 #include "cli/common/FieldExport.h"
 #include "cli/common/JsonText.h"
+#include "cli/common/OptionValues.h"
 #include "cli/common/RunAverage.h"
 #include "cli/common/Tool.h"
 #include "core/DecimalText.h"
@@ -28,7 +29,6 @@
 
 #ifdef ROOMFLOW_CLI_RENDER
 #include "cli/common/PictureOutput.h"
-#include "platform/QtCanvas.h"
 #include "roomflow/engine/RoomScene.h"
 #endif
 
@@ -52,30 +52,32 @@ void ApplySettings(RoomEngine& engine, const std::vector<std::string>& settings)
         if (eq == std::string::npos || !field) {
             if (name == "InflowSpeed")
                 throw UsageError(
-                    "InflowSpeed follows from ExhaustSpeed, InflowWidth and "
-                    "ExhaustWidth and cannot be set");
-            throw UsageError("unknown parameter in --set " + s);
+                    "--set: InflowSpeed следует из ExhaustSpeed, InflowWidth и ExhaustWidth и "
+                    "не задается");
+            throw UsageError("--set: неизвестный параметр " + s +
+                             " (список параметров: --help команды)");
         }
         Extended value;
         if (!numtext::TryReadReal(s.substr(eq + 1), value))
-            throw UsageError(std::string(kParameterTextError) + " (" + s + ")");
+            throw UsageError("--set: " + std::string(kParameterTextError) + " (" + s + ")");
         value = AsFieldPassesIt(value, kParameterDecimals);
         // The parameters are doubles: the bounds hold for the double that is stored (the
         // extended 0.0001 lies just below the double 0.0001 and must still pass).
         const double stored = static_cast<double>(value);
         if (stored < field->Minimum || stored > field->Maximum)
-            throw UsageError(std::string(kParameterValueError) + " (" + name + " must lie in " +
-                             numtext::FormatGeneral(field->Minimum) + " … " +
-                             numtext::FormatGeneral(field->Maximum) + ")");
+            throw UsageError("--set: " + std::string(kParameterValueError) + " (" + name +
+                             " должен лежать в пределах " + numtext::FormatGeneral(field->Minimum) +
+                             " … " + numtext::FormatGeneral(field->Maximum) + ")");
         params.*(field->Member) = stored;
     }
-    if (!params.Valid()) throw UsageError(kParameterValueError);
+    if (!params.Valid()) throw UsageError("--set: " + std::string(kParameterValueError));
     params.ApplyTo(engine);
 }
 
 void ApplyBreakMask(RoomEngine& engine, const std::string& mask) {
     if (mask.size() != kBreakPointCount || mask.find_first_not_of("01") != std::string::npos)
-        throw UsageError("--breaks takes seven characters 0 or 1, one per separation point");
+        throw UsageError("--breaks: нужно семь знаков 0 или 1, по одному на точку отрыва, не '" +
+                         mask + "'");
     for (int k = 0; k < kBreakPointCount; ++k)
         engine.BreakPoints[k].Enabled = mask[k] == '1';
 }
@@ -88,13 +90,14 @@ TRealPointArray ParsePoints(const std::string& text) {
         const size_t comma = item.find(',');
         // "1,1,1" is not read as (1; 1,1): a decimal comma would make the text ambiguous.
         if (comma == std::string::npos || item.find(',', comma + 1) != std::string::npos)
-            throw UsageError("--pulse-points takes \"x,y;x,y;...\" with a decimal point");
+            throw UsageError("--pulse-points: нужно \"x,y;x,y;...\" с десятичной точкой, не '" +
+                             item + "'");
         // Read straight into the extended format, as the window's grid does.
-        points.push_back(
-            {ParseExtended(item.substr(0, comma)), ParseExtended(item.substr(comma + 1))});
+        points.push_back({ParseExtended(item.substr(0, comma), "--pulse-points"),
+                          ParseExtended(item.substr(comma + 1), "--pulse-points")});
     }
     if (points.empty() || points.size() > 100)
-        throw UsageError("--pulse-points takes 1 to 100 points");
+        throw UsageError("--pulse-points: от 1 до 100 точек");
     return points;
 }
 
@@ -131,7 +134,7 @@ std::string StateJson(const RoomEngine& e) {
 
 int CommandRun(const RunOptions& o) {
     if (!o.in.empty() && (!o.settings.empty() || !o.breaks.empty()))
-        throw UsageError("--set and --breaks configure a fresh room and cannot be used with --in");
+        throw UsageError("--set и --breaks задают новую комнату: с --in их нельзя");
     CommandEngine command;
     RoomEngine& engine = *command;
     engine.LiteralPath = o.literal;
@@ -146,25 +149,33 @@ int CommandRun(const RunOptions& o) {
         engine.UsePulsation = true;
         if (!o.pulseFile.empty()) engine.PulseFileName = o.pulseFile;
     } else if (!o.pulseFile.empty()) {
-        throw UsageError("--pulse-file needs --pulse-points");
+        throw UsageError("--pulse-file: нужен также --pulse-points");
     }
+    // A file on standard output leaves no room there for the results.
+    const bool dataOnStdout = cli::IsStandardOutput(o.out) ||
+                              cli::IsStandardOutput(o.average.out) ||
+                              (engine.UsePulsation && cli::IsStandardOutput(engine.PulseFileName));
+    cli::RefuseBesideDataOnStdout("--json", o.json, dataOnStdout);
     // Every output place is checked before the run, and no output replaces an input or another
     // output.
     if (!o.out.empty()) cli::CheckOutputPlace("--out", o.out, {o.in});
     if (engine.UsePulsation) {
         cli::CheckOutputPlace("--pulse-file", engine.PulseFileName, {o.in});
         if (!o.out.empty() && cli::SameFile(engine.PulseFileName, o.out))
-            throw UsageError("--pulse-file and --out name the same file; choose two files");
+            throw UsageError("--pulse-file и --out: один и тот же файл; выберите два");
     }
     cli::RunAveraging averaging(o.average, kRoomAverageGrid, {o.in},
                                 {o.out, engine.UsePulsation ? engine.PulseFileName : ""});
     const RunProposal proposed = o.in.empty() ? RunProposal{1, 1400, 0.005} : engine.ProposeRun();
-    const double dt = o.dt.empty() ? proposed.Dt : ParseReal(o.dt);
-    const double maxTime = o.maxTime.empty() ? proposed.MaxTime : ParseReal(o.maxTime);
-    const int maxFree = o.maxFree.empty() ? proposed.MaxFree : ParseInteger(o.maxFree);
+    const double dt = o.dt.empty() ? proposed.Dt : ParseReal(o.dt, "--dt");
+    const double maxTime =
+        o.maxTime.empty() ? proposed.MaxTime : ParseReal(o.maxTime, "--max-time");
+    const int maxFree =
+        o.maxFree.empty() ? proposed.MaxFree : ParseInteger(o.maxFree, "--max-free");
     const int freeCount = o.in.empty() ? 0 : engine.FreeVortexCount;
     const double startTime = o.in.empty() ? 0 : engine.CurTime;
     cli::RunProgress progress(engine, ElapsedTimeText);
+    progress.Span(startTime, maxTime);
     progress.AlsoAfterStep = [&] { averaging.AfterStep(engine.CurTime); };
     try {
         engine.CheckRunInput(maxFree, freeCount, dt, maxTime, startTime);
@@ -185,9 +196,10 @@ int CommandRun(const RunOptions& o) {
         std::cout << StateJson(engine) << '\n';
         return 0;
     }
-    std::cout << ElapsedTimeText(engine.CurTime) << '\n'
-              << FreeVortexCountText(engine.FreeVortexCount) << '\n';
-    if (o.report) std::cout << AsLines(engine.InformationReport()) << '\n';
+    std::ostream& results = cli::ResultStream(dataOnStdout);
+    results << ElapsedTimeText(engine.CurTime) << '\n'
+            << FreeVortexCountText(engine.FreeVortexCount) << '\n';
+    if (o.report) results << AsLines(engine.InformationReport()) << '\n';
     return 0;
 }
 
@@ -243,7 +255,7 @@ int CommandPulsation(const std::string& file, int point, bool csv, bool json) {
         return 0;
     }
     if (point < 1 || point > static_cast<int>(rec.Points.size()))
-        throw UsageError("--point must lie in 1 … " + std::to_string(rec.Points.size()));
+        throw UsageError("--point: от 1 до " + std::to_string(rec.Points.size()));
     const PulsationStats stats = ComputePulsationStats(rec, point - 1);
     if (csv) {
         std::cout << "t,du,dv\n";
@@ -262,63 +274,38 @@ int CommandPulsation(const std::string& file, int point, bool csv, bool json) {
 }
 
 #ifdef ROOMFLOW_CLI_RENDER
-// --- render: the main window's picture as a PNG ---
+// --- render: the main window's picture ---
 
-struct RenderOptions {
-    std::string in, png, size = "690x409", scale = "120", origin, vortexSize = "1";
-    std::vector<std::string> flowLines;
-    bool noAxes = false, noFree = false, fixed = false, speedMap = false;
-};
-
-/// The picture size "WxH", each side 1 … 8192 pixels.
-std::pair<int, int> ParseSize(const std::string& text) {
-    const size_t x = text.find_first_of("xX");
-    if (x == std::string::npos) throw UsageError("--size takes WIDTHxHEIGHT, e.g. 690x409");
-    const int width = ParseInteger(text.substr(0, x)), height = ParseInteger(text.substr(x + 1));
-    if (width < 1 || height < 1 || width > cli::kMaxPictureSide || height > cli::kMaxPictureSide)
-        throw UsageError("--size takes sides of 1 … " + std::to_string(cli::kMaxPictureSide) +
-                         " pixels");
-    return {width, height};
+/// The main window's starting picture (its view over the 690 x 409 drawing area, a pixel per free
+/// vortex), and the margins its Fit leaves for the tick labels.
+cli::PictureDefaults RoomPicture() {
+    constexpr int kHeight = 409;
+    const RoomView start;
+    return {.Width = 690,
+            .Height = kHeight,
+            .Scale = start.Scale,
+            .OriginX = start.OriginX,
+            .OriginAboveBottom = kHeight - start.OriginY,
+            .FitMargins = {40, 20, 20, 20},
+            .VortexSize = 1};
 }
 
-int CommandRender(const RenderOptions& o, char* argv0) {
-    cli::CheckOutputPlace("--png", o.png, {o.in});
-    const auto [width, height] = ParseSize(o.size);
-    RoomView view;
-    view.Scale = ParseReal(o.scale);
-    if (!(view.Scale > 0) || !std::isfinite(view.Scale))
-        throw UsageError("--scale takes a positive number of pixels per metre");
-    view.OriginX = 40;
-    view.OriginY = height - 20;
-    if (!o.origin.empty()) {
-        const std::vector<std::string> xy = cli::SplitText(o.origin, ',');
-        if (xy.size() != 2) throw UsageError("--origin takes X,Y in pixels");
-        view.OriginX = ParseInteger(xy[0]);
-        view.OriginY = ParseInteger(xy[1]);
-    }
-    const int vortexSize = ParseInteger(o.vortexSize);
-    if (vortexSize < 1 || vortexSize > 3) throw UsageError("--vortex-size takes 1, 2 or 3");
-    std::vector<std::array<double, 4>> starts;
-    for (const std::string& text : o.flowLines)
-        starts.push_back(cli::ParseFlowLineStart(text));
-
+int CommandRender(const cli::RenderOptions& o, char* argv0) {
+    cli::PictureRequest picture(o, RoomPicture());
     CommandEngine command;
     RoomEngine& engine = *command;
     command.Prepare(o.in);
-    cli::TraceFlowLines(engine, starts);
+    cli::TraceFlowLines(engine, picture.FlowLineStarts());
 
-    // Text needs a GUI application for its fonts, but no display.
-    const cli::OffscreenGui gui(argv0);
-    QtCanvas canvas(width, height);
+    const auto view = picture.ViewAs<RoomView>(RoomFlowRegion(engine));
     RoomScene scene(engine);
-    scene.VortexSize = vortexSize;
-    SpeedMapLayer layer;
-    if (o.speedMap) {
-        layer = SampleRoomSpeedMap(engine, view, width, height);
-        scene.Underlay = [&layer](Canvas& c) { layer.Draw(c); };
-    }
-    scene.DrawArea(canvas, view, !o.noAxes, !o.noFree, o.fixed);
-    canvas.SavePng(QString::fromStdString(o.png));
+    scene.VortexSize = picture.VortexSize();
+    picture.UnderlaySpeedMap(scene, [&](int width, int height) {
+        return SampleRoomSpeedMap(engine, view, width, height);
+    });
+    picture.Write(argv0, [&](Canvas& canvas) {
+        scene.DrawArea(canvas, view, !o.noAxes, !o.noFree, o.fixed);
+    });
     return 0;
 }
 #endif
@@ -333,22 +320,41 @@ int main(int argc, char** argv) {
     RunOptions run;
     CLI::App* cmdRun =
         tool.AddCommand("run", "run the vortex simulation (Start, or Continue with --in)");
-    cmdRun->add_option("--in", run.in, "vortex file to continue from");
-    cmdRun->add_option("--out", run.out, "write the vortex file here after the run");
-    cmdRun->add_option("--max-time", run.maxTime,
-                       "end time, s (default 1; with --in the file's whole seconds plus 1)");
-    cmdRun->add_option("--dt", run.dt, "time step, s (default 0.005; with --in the file's)");
-    cmdRun->add_option("--max-free", run.maxFree,
-                       "maximum number of free vortices (default 1400; with --in the steps to "
-                       "the end time, at least the file's free vortices)");
+    cli::TakesInputFile(cmdRun->add_option(
+        "--in", run.in, "vortex file to continue from (- reads standard input)"));
+    cli::TakesOutputFile(cmdRun->add_option(
+        "--out", run.out,
+        "write the vortex file here after the run (- writes standard output; the time and the "
+        "vortex count then go to standard error)"));
+    cli::TakesReal(
+        cmdRun->add_option("--max-time", run.maxTime,
+                           "end time, s (default 1; with --in the file's whole seconds plus 1)"));
+    cli::TakesReal(
+        cmdRun->add_option("--dt", run.dt, "time step, s (default 0.005; with --in the file's)"));
+    cli::TakesInteger(cmdRun->add_option(
+        "--max-free", run.maxFree,
+        "maximum number of free vortices (default 1400; with --in the steps to the end time, at "
+        "least the file's free vortices)"));
     cmdRun->add_flag("--force", run.force,
                      "continue with a maximum below the file's free vortices, dropping the newest");
-    cmdRun->add_option("--set", run.settings,
-                       "room parameter NAME=VALUE (RoomHeight, H, ExhaustSpeed ...)");
-    cmdRun->add_option("--breaks", run.breaks,
-                       "seven 0/1 characters: which separation points shed");
-    cmdRun->add_option("--pulse-points", run.pulsePoints, "record pulsations at \"x,y;x,y\"");
-    cmdRun->add_option("--pulse-file", run.pulseFile, "pulsation file (default pulsate.pls)");
+    cmdRun
+        ->add_option("--set", run.settings,
+                     cli::ParameterListHelp(
+                         "room parameter NAME=VALUE (repeatable; InflowSpeed follows from the "
+                         "others), default the configuration dialog's:",
+                         cli::TableHelp(RoomParameterFields(), RoomParameterFields().size())))
+        ->type_name("NAME=VALUE");
+    cmdRun
+        ->add_option("--breaks", run.breaks,
+                     "seven 0/1 characters: which separation points shed (default all)")
+        ->type_name("MASK");
+    cmdRun
+        ->add_option("--pulse-points", run.pulsePoints,
+                     "record pulsations at these points, m (decimal points; 1 … 100 points)")
+        ->type_name("X,Y;X,Y...");
+    cli::TakesOutputFile(
+        cmdRun->add_option("--pulse-file", run.pulseFile,
+                           "pulsation file (default pulsate.pls; - writes standard output)"));
     cmdRun->add_flag("--report", run.report, "print the information report after the run");
     cli::AddAverageOptions(cmdRun, run.average, "room", kRoomAverageGrid);
     CLI::Option* literal = cmdRun->add_flag("--literal", run.literal,
@@ -360,7 +366,8 @@ int main(int argc, char** argv) {
     std::string infoIn;
     CLI::App* cmdInfo =
         tool.AddCommand("info", "information report of the initial or loaded state");
-    cmdInfo->add_option("--in", infoIn, "vortex file");
+    cli::TakesInputFile(
+        cmdInfo->add_option("--in", infoIn, "vortex file (- reads standard input)"));
     bool infoJson = false;
     cmdInfo->add_flag("--json", infoJson, "the report's numbers as one JSON object");
 
@@ -375,33 +382,19 @@ int main(int argc, char** argv) {
     int pulsePoint = 1;
     bool pulseCsv = false, pulseJson = false;
     CLI::App* cmdPulse = tool.AddCommand("pulsation", "statistics of a pulsation file");
-    cmdPulse->add_option("FILE", pulseFile)->required();
-    cmdPulse->add_option("--point", pulsePoint, "point number, from 1 (default 1)");
-    cmdPulse->add_flag("--csv", pulseCsv, "print t,du,dv rows instead");
+    cli::TakesInputFile(
+        cmdPulse->add_option("FILE", pulseFile, "pulsation file (- reads standard input)"))
+        ->required();
+    cli::TakesInteger(
+        cmdPulse->add_option("--point", pulsePoint, "point number, from 1 (default 1)"));
+    cmdPulse->add_flag("--csv", pulseCsv, "print t,du,dv rows (s, m/s) instead");
     cmdPulse->add_flag("--json", pulseJson,
                        "every point's means with their standard errors, rms and integral time "
                        "scales as one JSON object");
 
 #ifdef ROOMFLOW_CLI_RENDER
-    RenderOptions render;
-    CLI::App* cmdRender = tool.AddCommand(
-        "render", "draw the window's picture of the initial or loaded state into a PNG");
-    cmdRender->add_option("--in", render.in, "vortex file");
-    cmdRender->add_option("--png", render.png, "PNG file to write")->required();
-    cmdRender->add_option("--size", render.size, "picture size WIDTHxHEIGHT (default 690x409)");
-    cmdRender->add_option("--scale", render.scale, "pixels per metre (default 120)");
-    cmdRender->add_option("--origin", render.origin,
-                          "pixel of the room origin X,Y (default 40,HEIGHT-20)");
-    cmdRender->add_option("--vortex-size", render.vortexSize,
-                          "free vortex marks 1 … 3 (default 1)");
-    cmdRender->add_flag("--no-axes", render.noAxes, "leave out the coordinate axes");
-    cmdRender->add_flag("--no-free", render.noFree, "leave out the free vortices");
-    cmdRender->add_flag("--fixed", render.fixed, "draw the attached vortices");
-    cmdRender->add_flag("--speed-map", render.speedMap,
-                        "colour the air by its speed, with a colour bar in m/s");
-    cmdRender->add_option("--flowline", render.flowLines,
-                          "trace a flow line X,Y,STEP,MAXLEN first (repeatable)");
-    tool.AddThreads(cmdRender);
+    cli::RenderOptions render;
+    CLI::App* cmdRender = cli::AddRenderCommand(tool, render, RoomPicture(), "room");
 #endif
 
     if (const std::optional<int> status = tool.Parse(argc, argv)) return *status;

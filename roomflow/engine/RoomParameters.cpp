@@ -46,17 +46,17 @@ bool RoomParameters::Valid() const {
 
 const std::array<RoomParameterField, 11>& RoomParameterFields() {
     static const std::array<RoomParameterField, 11> fields = {{
-        {"H", &RoomParameters::H, 1},
-        {"ExhaustSpeed", &RoomParameters::ExhaustSpeed, 100},
-        {"RoomWidth", &RoomParameters::RoomWidth, 15},
-        {"RoomHeight", &RoomParameters::RoomHeight, 10},
-        {"LedgeWidth", &RoomParameters::LedgeWidth, 15},
-        {"LedgeHeight", &RoomParameters::LedgeHeight, 15},
-        {"LedgeDistance", &RoomParameters::LedgeDistance, 15},
-        {"InflowHeight", &RoomParameters::InflowHeight, 15},
-        {"InflowWidth", &RoomParameters::InflowWidth, 15},
-        {"ExhaustHeight", &RoomParameters::ExhaustHeight, 15},
-        {"ExhaustWidth", &RoomParameters::ExhaustWidth, 15},
+        {"H", &RoomParameters::H, 1, "m"},
+        {"ExhaustSpeed", &RoomParameters::ExhaustSpeed, 100, "m/s"},
+        {"RoomWidth", &RoomParameters::RoomWidth, 15, "m"},
+        {"RoomHeight", &RoomParameters::RoomHeight, 10, "m"},
+        {"LedgeWidth", &RoomParameters::LedgeWidth, 15, "m"},
+        {"LedgeHeight", &RoomParameters::LedgeHeight, 15, "m"},
+        {"LedgeDistance", &RoomParameters::LedgeDistance, 15, "m"},
+        {"InflowHeight", &RoomParameters::InflowHeight, 15, "m"},
+        {"InflowWidth", &RoomParameters::InflowWidth, 15, "m"},
+        {"ExhaustHeight", &RoomParameters::ExhaustHeight, 15, "m"},
+        {"ExhaustWidth", &RoomParameters::ExhaustWidth, 15, "m"},
     }};
     return fields;
 }

@@ -39,13 +39,14 @@ struct RoomParameters {
 
 inline constexpr double kParameterMinimum = 0.0001;
 
-/// One field of the dialog: its name, its member and its range (the minimum is 0.0001 for all,
-/// values are shown and passed on with 5 decimals). A plain member each, as the dialog copies
+/// One field of the dialog: its name, its member, its range and unit (the minimum is 0.0001 for
+/// all, values are shown and passed on with 5 decimals). A plain member each, as the dialog copies
 /// them; the table functions of ParameterTable.h take it as they take a ParameterField.
 struct RoomParameterField {
     const char* Name;
     double RoomParameters::*Member;
     double Maximum;
+    const char* Unit;
     static constexpr double Minimum = kParameterMinimum;
 
     double ValueIn(const RoomParameters& p) const { return p.*Member; }

@@ -9,6 +9,7 @@
 
 #include "cli/common/CliCommon.h"
 #include "cli/common/JsonText.h"
+#include "cli/common/OptionValues.h"
 #include "core/BinaryIO.h"
 #include "core/NumberText.h"
 #include "core/ParameterTable.h"
@@ -19,27 +20,8 @@ namespace {
 
 using cli::UsageError;
 
-/// A dust parameter as --set names it, with the decimals of its field in the dust dialog.
-struct DustField {
-    const char* name;
-    Extended shelter::TDustProperties::*value;
-    int decimals;
-};
-
-const DustField kDustFields[] = {
-    {"InputConcentration", &shelter::TDustProperties::InputConcentration, 7},
-    {"ParticleDensity", &shelter::TDustProperties::ParticleDensity, 2},
-    {"Mu", &shelter::TDustProperties::Mu, 8},
-    {"Hi", &shelter::TDustProperties::Hi, 2},
-    {"KoefF", &shelter::TDustProperties::KoefF, 2},
-    {"KoefK", &shelter::TDustProperties::KoefK, 2},
-};
-
-const DustField* FindDustField(const std::string& setting) {
-    const std::string name = setting.substr(0, setting.find('='));
-    for (const DustField& f : kDustFields)
-        if (name == f.name) return &f;
-    return nullptr;
+const shelter::DustParameterField* FindDustField(const std::string& setting) {
+    return shelter::FindDustParameterField(setting.substr(0, setting.find('=')));
 }
 
 /// Most replicas a run may ask for.
@@ -69,8 +51,14 @@ class ConcProgress : public shelter::ConcentrationObserver {
         int64_t out = 0;
         for (int32_t c : dust.OutCounts)
             out += c;
-        line_.Show("момент " + std::to_string(moment_) + "/" + std::to_string(moments_) +
-                   "  в полете " + std::to_string(dust.ParticleCount) + "  отсосано " +
+        // While the dust is released, the moments; after the last one, the drain steps against
+        // their bound, which may end the run before the air is clear.
+        const std::string phase =
+            dust.DrainSteps == 0
+                ? "момент " + std::to_string(moment_) + "/" + std::to_string(moments_)
+                : "после выпуска: шаг " + std::to_string(dust.DrainSteps) + " из " +
+                      std::to_string(dust.DrainLimit);
+        line_.Show(phase + "  в полете " + std::to_string(dust.ParticleCount) + "  отсосано " +
                    std::to_string(out));
     }
     ShelterEngine& engine_;
@@ -132,12 +120,12 @@ std::vector<shelter::TCompositionRowTexts> FractionRows(const std::string& text)
             ++n;
         }
         if (n != 3)
-            throw UsageError("--fractions: every fraction is lower,upper,share (micrometres): " +
-                             row);
+            throw UsageError(
+                "--fractions: каждая фракция — нижняя,верхняя граница (мкм),доля, не " + row);
         rows.push_back(r);
     }
     if (rows.empty() || rows.size() > static_cast<size_t>(shelter::kMaxFractionCount))
-        throw UsageError("--fractions: from 1 to 100 fractions");
+        throw UsageError("--fractions: от 1 до 100 фракций");
     return rows;
 }
 
@@ -148,22 +136,22 @@ bool IsDustSetting(const std::string& setting) {
 }
 
 void ApplyDustOptions(shelter::DustTransport& dust, const ConcOptions& o) {
-    if (o.particles < 2 || o.particles > 20000)
-        throw UsageError("--particles must lie in 2 … 20000");
-    if (o.moments < 2 || o.moments > 20000) throw UsageError("--moments must lie in 2 … 20000");
-    if (o.drainLimit < 1) throw UsageError("--drain-limit must be at least 1");
+    if (o.particles < 2 || o.particles > 20000) throw UsageError("--particles: от 2 до 20000");
+    if (o.moments < 2 || o.moments > 20000) throw UsageError("--moments: от 2 до 20000");
+    if (o.drainLimit < 1) throw UsageError("--drain-limit: не меньше 1");
+    cli::RefuseBesideDataOnStdout("--json", o.json, cli::IsStandardOutput(o.records));
     if (!o.records.empty() && int64_t(o.particles) * o.moments > kMaxRecordedParticles)
-        throw UsageError("--records keeps at most " + std::to_string(kMaxRecordedParticles) +
-                         " particles; release fewer");
+        throw UsageError("--records: не больше " + std::to_string(kMaxRecordedParticles) +
+                         " частиц; выпустите меньше");
     for (const std::string& s : o.dustSettings) {
-        const DustField* f = FindDustField(s);
+        const shelter::DustParameterField* f = FindDustField(s);
         const size_t eq = s.find('=');
         Extended value;
         if (!f || eq == std::string::npos || !numtext::TryReadReal(s.substr(eq + 1), value))
-            throw UsageError("--set " + s + ": not a number");
+            throw UsageError("--set " + s + ": " + cli::NotANumberText(s.substr(eq + 1)));
         // As the dust dialog's field passes it on: rounded to its decimals.
-        value = AsFieldPassesIt(value, f->decimals);
-        dust.Properties.*(f->value) = value;
+        value = AsFieldPassesIt(value, f->Decimals);
+        dust.Properties.*(f->Member) = value;
     }
     if (!o.fractions.empty()) {
         const auto rows = FractionRows(o.fractions);
@@ -173,10 +161,16 @@ void ApplyDustOptions(shelter::DustTransport& dust, const ConcOptions& o) {
         for (size_t j = 0; j + 1 < f.size(); ++j)
             if (f[j].Upper != f[j + 1].Lower)
                 throw UsageError(
-                    "--fractions: the upper bound of each fraction must be the lower bound of the "
-                    "next");
+                    "--fractions: верхняя граница каждой фракции должна быть нижней границей "
+                    "следующей");
     }
-    if (auto problem = shelter::CheckDustProperties(dust.Properties)) throw UsageError(*problem);
+    if (auto problem = shelter::CheckDustProperties(dust.Properties)) {
+        // A parameter's own range, or else the composition's checks.
+        std::string option = "--fractions";
+        for (const shelter::DustParameterField& f : shelter::DustParameterFields())
+            if (*problem == f.OutOfRange) option = std::string("--set ") + f.Name;
+        throw UsageError(option + ": " + *problem);
+    }
     dust.DrainLimit = o.drainLimit;
     if (o.replicas < 0 || o.replicas > kMaxReplicas)
         throw UsageError("--replicas: от 0 до " + std::to_string(kMaxReplicas));
@@ -191,10 +185,10 @@ void ApplyDustOptions(shelter::DustTransport& dust, const ConcOptions& o) {
                 "без --move");
         if (!o.records.empty())
             throw UsageError("--records записывает один расчет; без --replicas и --until-ci");
+        if (!o.untilCi.empty() && !(cli::ParseReal(o.untilCi, "--until-ci") > 0))
+            throw UsageError("--until-ci: процент должен быть больше нуля");
     } else if (o.firstReplica != 0) {
         throw UsageError("--first-replica: только вместе с --replicas или --until-ci");
-        if (!o.untilCi.empty() && !(cli::ParseReal(o.untilCi) > 0))
-            throw UsageError("--until-ci: процент должен быть больше нуля");
     }
 }
 
@@ -371,18 +365,20 @@ int RunConcentrationCommand(ShelterEngine& engine, const ConcOptions& o) {
         std::cout << result.Text() << '\n';
         return cli::kExitOk;
     }
-    std::cout << shelter::ParticleDtText(dust.ParticleDt) << '\n'
-              << "Полученная входная концентрация: "
-              << shelter::ConcentrationText(dust.InConcentration) << '\n'
-              << "Выходная концентрация: " << shelter::ConcentrationText(dust.OutConcentration)
-              << '\n'
-              << shelter::EscapedCountText(dust.EscapedCount) << '\n'
-              << "Доли частиц по фракциям:\n"
-              << "№\tНижняя граница фракции, мкм\tВерхняя граница фракции, мкм\tДоля частиц\n";
+    // With the records on standard output, the results are notes beside them.
+    std::ostream& results = cli::ResultStream(cli::IsStandardOutput(o.records));
+    results << shelter::ParticleDtText(dust.ParticleDt) << '\n'
+            << "Полученная входная концентрация: "
+            << shelter::ConcentrationText(dust.InConcentration) << '\n'
+            << "Выходная концентрация: " << shelter::ConcentrationText(dust.OutConcentration)
+            << '\n'
+            << shelter::EscapedCountText(dust.EscapedCount) << '\n'
+            << "Доли частиц по фракциям:\n"
+            << "№\tНижняя граница фракции, мкм\tВерхняя граница фракции, мкм\tДоля частиц\n";
     for (size_t j = 0; j < dust.OutComposition.size(); ++j) {
         const auto cells =
             shelter::CompositionRowTexts(static_cast<int>(j + 1), dust.OutComposition[j]);
-        std::cout << cells[0] << '\t' << cells[1] << '\t' << cells[2] << '\t' << cells[3] << '\n';
+        results << cells[0] << '\t' << cells[1] << '\t' << cells[2] << '\t' << cells[3] << '\n';
     }
     return cli::kExitOk;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/common/CliCommon.h"
+#include "cli/common/OptionValues.h"
 #include "core/NumberText.h"
 
 using cli::UsageError;
@@ -82,7 +83,8 @@ std::optional<std::pair<size_t, bool>> ParseBoundColumn(const std::string& name)
 
 Extended ReadNumber(const std::string& cell, const std::string& where) {
     Extended value;
-    if (!numtext::TryReadReal(cell, value)) throw UsageError(where + ": '" + cell + "' — не число");
+    if (!numtext::TryReadReal(cell, value))
+        throw UsageError(where + ": " + cli::NotANumberText(cell));
     return value;
 }
 
@@ -117,8 +119,8 @@ void ReplicaTables::Add(const std::string& text, const std::string& source) {
             const Extended value = ReadNumber(cells[k], where + ", " + header[k]);
             const auto count = [&] {
                 if (value < 0 || value > 1e15 || value != static_cast<int64_t>(value))
-                    throw UsageError(where + ", " + header[k] + ": '" + cells[k] +
-                                     "' — не целое число");
+                    throw UsageError(where + ", " + header[k] + ": " +
+                                     cli::NotAnIntegerText(cells[k]));
                 return static_cast<int64_t>(value);
             };
             if (c.field == "Replica") {

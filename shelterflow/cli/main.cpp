@@ -11,6 +11,7 @@
 #include "cli/common/CommandEngine.h"
 #include "cli/common/FieldExport.h"
 #include "cli/common/JsonText.h"
+#include "cli/common/OptionValues.h"
 #include "cli/common/RunAverage.h"
 #include "cli/common/Tool.h"
 #include "core/BinaryIO.h"
@@ -25,7 +26,6 @@
 
 #ifdef SHELTERFLOW_CLI_RENDER
 #include "cli/common/PictureOutput.h"
-#include "platform/QtCanvas.h"
 #include "shelterflow/engine/ShelterScene.h"
 #endif
 
@@ -87,19 +87,21 @@ Extended FieldValue(const ShelterParameterField& field, const std::string& text,
                     const std::string& option) {
     Extended value;
     if (!numtext::TryReadReal(text, value))
-        throw UsageError("Ошибка при вводе параметров (" + option + ")");
+        throw UsageError(option + ": Ошибка при вводе параметров");
     value = AsFieldPassesIt(value, kShelterParameterDecimals);
     if (!(value >= field.Minimum && value <= field.Maximum))
-        throw UsageError(std::string(kShelterGeometryError) + " " + field.Name +
+        throw UsageError(option + ": " + kShelterGeometryError + " " + field.Name +
                          " должен лежать в пределах " + numtext::FormatGeneral(field.Minimum) +
-                         " … " + numtext::FormatGeneral(field.Maximum) + " (" + option + ")");
+                         " … " + numtext::FormatGeneral(field.Maximum));
     return value;
 }
 
 std::array<bool, kShelterBreakPointCount> BreakMask(const std::string& mask) {
     if (mask.size() != kShelterBreakPointCount || mask.find_first_not_of("01") != std::string::npos)
         throw UsageError(
-            "--breaks takes sixteen characters 0 or 1, one per separation choice A … H, AB … HA");
+            "--breaks: нужно шестнадцать знаков 0 или 1, по одному на вариант отрыва A … H, "
+            "AB … HA, не '" +
+            mask + "'");
     std::array<bool, kShelterBreakPointCount> flags{};
     for (int k = 0; k < kShelterBreakPointCount; ++k)
         flags[k] = mask[k] == '1';
@@ -129,10 +131,8 @@ void Configure(ShelterEngine& engine, const RunOptions& o) {
         const size_t eq = s.find('=');
         const ShelterParameterField* field = FindShelterParameterField(s.substr(0, eq));
         if (eq == std::string::npos || !field)
-            throw UsageError("unknown parameter in --set " + s +
-                             " (H, RoomHeight, RoomWidth, ABSpeed … HASpeed, ABWidth, BCWidth, "
-                             "FGWidth, GHWidth, CylinderX, CylinderY, CylinderR, CylinderSpeed, "
-                             "CylExhaustWidth, CylExhaustSpeed)");
+            throw UsageError("--set: неизвестный параметр " + s +
+                             " (список параметров: --help команды)");
         field->Value(p) = FieldValue(*field, s.substr(eq + 1), "--set " + s);
     }
     if (!o.hPrevious.empty())
@@ -160,9 +160,7 @@ void ComputeField(CommandEngine& command, const RunOptions& o,
     ShelterEngine& engine = *command;
     const bool fresh = o.in.empty();
     if (!fresh && (!o.settings.empty() || !o.breaks.empty() || o.cylinder))
-        throw UsageError(
-            "--set, --breaks and --cylinder configure a fresh shelter and cannot be used with "
-            "--in");
+        throw UsageError("--set, --breaks и --cylinder задают новое укрытие: с --in их нельзя");
     command.Prepare(o.in);
     if (fresh) Configure(engine, o);
     // The shedding distance is not in a vortex file: it can be given for a continued run.
@@ -178,13 +176,14 @@ void ComputeField(CommandEngine& command, const RunOptions& o,
         maxTime = static_cast<Extended>(proposals.MaxTime);
         maxFree = proposals.MaxFreeVortex;
     }
-    if (!o.dt.empty()) dt = cli::ParseReal(o.dt);
-    if (!o.maxTime.empty()) maxTime = cli::ParseReal(o.maxTime);
-    if (!o.maxFree.empty()) maxFree = cli::ParseInteger(o.maxFree);
+    if (!o.dt.empty()) dt = cli::ParseReal(o.dt, "--dt");
+    if (!o.maxTime.empty()) maxTime = cli::ParseReal(o.maxTime, "--max-time");
+    if (!o.maxFree.empty()) maxFree = cli::ParseInteger(o.maxFree, "--max-free");
     if (maxFree < 0 || maxFree > kMaxShelterFreeVortexes)
-        throw UsageError("--max-free must lie in 0 … " + std::to_string(kMaxShelterFreeVortexes));
+        throw UsageError("--max-free: от 0 до " + std::to_string(kMaxShelterFreeVortexes));
 
     cli::RunProgress progress(engine, ElapsedTimeText);
+    progress.Span(fresh ? 0.0 : double(engine.CurTime), double(maxTime));
     if (averaging) progress.AlsoAfterStep = [&] { averaging->AfterStep(double(engine.CurTime)); };
     try {
         if (averaging)
@@ -243,6 +242,9 @@ std::string StateJson(const ShelterEngine& e) {
 }
 
 int CommandRun(const RunOptions& o) {
+    // A file on standard output leaves no room there for the results.
+    const bool dataOnStdout = cli::IsStandardOutput(o.out) || cli::IsStandardOutput(o.average.out);
+    cli::RefuseBesideDataOnStdout("--json", o.json, dataOnStdout);
     if (o.outGiven) cli::CheckOutputPlace("--out", o.out, {o.in});
     cli::RunAveraging averaging(o.average, kShelterAverageGrid, {o.in}, {o.out});
     CommandEngine command(o.classic, o.literal);
@@ -254,8 +256,8 @@ int CommandRun(const RunOptions& o) {
     if (o.json)
         std::cout << StateJson(engine) << '\n';
     else
-        std::cout << ElapsedTimeText(engine.CurTime) << '\n'
-                  << FreeVortexCountText(engine.FreeVortexCount) << '\n';
+        cli::ResultStream(dataOnStdout) << ElapsedTimeText(engine.CurTime) << '\n'
+                                        << FreeVortexCountText(engine.FreeVortexCount) << '\n';
     return cli::kExitOk;
 }
 
@@ -330,56 +332,44 @@ int CommandField(const cli::FieldOptions& o, bool classic) {
 }
 
 #ifdef SHELTERFLOW_CLI_RENDER
-// --- render: the main window's picture as a PNG ---
+// --- render: the main window's picture ---
 
-struct RenderOptions {
-    std::string in, png, width, height, vortexSize = "3";
-    std::vector<std::string> settings, flowLines;
-    bool cylinder = false, fixed = false, noAxes = false, noFree = false, speedMap = false;
-};
+/// The main window's starting picture (its view, free vortices as 4 x 4 circles), and the margins
+/// its Fit leaves for the tick labels.
+cli::PictureDefaults ShelterPicture() {
+    const ShelterView start = InitialShelterView(0);
+    return {.Width = kShelterPictureWidth,
+            .Height = kShelterPictureHeight,
+            .Scale = start.Scale,
+            .OriginX = start.OriginX,
+            .OriginAboveBottom = -start.OriginY,
+            .FitMargins = {30, 20, 20, 30},
+            .VortexSize = 3};
+}
 
-/// The picture of the initial, configured or loaded shelter at the window's starting view, with
-/// the asked flow lines traced through its present field.
-int CommandRender(const RenderOptions& o, char* argv0) {
-    cli::CheckOutputPlace("--png", o.png, {o.in});
-    const int width =
-        o.width.empty() ? kShelterPictureWidth : cli::ParsePictureSide("--width", o.width);
-    const int height =
-        o.height.empty() ? kShelterPictureHeight : cli::ParsePictureSide("--height", o.height);
-    const int vortexSize = cli::ParseInteger(o.vortexSize);
-    if (vortexSize < 1 || vortexSize > 3) throw UsageError("--vortex-size takes 1, 2 or 3");
-    std::vector<std::array<double, 4>> starts;
-    for (const std::string& text : o.flowLines)
-        starts.push_back(cli::ParseFlowLineStart(text));
-    if (!o.in.empty() && (!o.settings.empty() || o.cylinder))
-        throw UsageError(
-            "--set and --cylinder configure a fresh shelter and cannot be used with --in");
+/// The picture of the initial, configured or loaded shelter, with the asked flow lines traced
+/// through its present field.
+int CommandRender(const cli::RenderOptions& o, const RunOptions& configuration, char* argv0) {
+    cli::PictureRequest picture(o, ShelterPicture());
+    if (!o.in.empty() && (!configuration.settings.empty() || configuration.cylinder))
+        throw UsageError("--set и --cylinder задают новое укрытие: с --in их нельзя");
 
     CommandEngine command(false);
     ShelterEngine& engine = *command;
     command.Prepare(o.in);
-    if (o.in.empty()) {
-        RunOptions configuration;
-        configuration.settings = o.settings;
-        configuration.cylinder = o.cylinder;
-        Configure(engine, configuration);
-    }
-    cli::TraceFlowLines(engine, starts);
+    if (o.in.empty()) Configure(engine, configuration);
+    cli::TraceFlowLines(engine, picture.FlowLineStarts());
 
-    // Text needs a GUI application for its fonts, but no display.
-    const cli::OffscreenGui gui(argv0);
-    QtCanvas canvas(width, height);
+    const auto view = picture.ViewAs<ShelterView>(ShelterFlowRegion(engine));
     ShelterScene scene(engine);
-    scene.VortexSize = vortexSize;
-    const ShelterView view = InitialShelterView(height);
-    SpeedMapLayer layer;
-    if (o.speedMap) {
-        layer = SampleShelterSpeedMap(engine, view, width, height);
-        scene.Underlay = [&layer](Canvas& c) { layer.Draw(c); };
-    }
-    scene.DrawArea(canvas, view, !o.noAxes, o.fixed, !o.noFree);
-    scene.DrawParticles(canvas);
-    canvas.SavePng(QString::fromStdString(o.png));
+    scene.VortexSize = picture.VortexSize();
+    picture.UnderlaySpeedMap(scene, [&](int width, int height) {
+        return SampleShelterSpeedMap(engine, view, width, height);
+    });
+    picture.Write(argv0, [&](Canvas& canvas) {
+        scene.DrawArea(canvas, view, !o.noAxes, o.fixed, !o.noFree);
+        scene.DrawParticles(canvas);
+    });
     return cli::kExitOk;
 }
 #endif
@@ -393,24 +383,42 @@ int main(int argc, char** argv) {
 
     // One model for whichever command runs.
     bool classic = false;
+    const auto& table = ShelterParameterFields();
+    // The fields set by name come first in the table; the rest are derived or set otherwise.
+    const std::vector<cli::ParameterHelp> shelterParameters =
+        cli::TableHelp(table, table.size() - 5);
+    const std::string setHelp = cli::ParameterListHelp(
+        "shelter parameter NAME=VALUE (repeatable), default the configuration dialog's:",
+        shelterParameters);
+
     RunOptions run;
     CLI::App* cmdRun =
         tool.AddCommand("run", "run the vortex simulation (Start, or Continue with --in)");
-    cmdRun->add_option("--in", run.in, "vortex file to continue from");
-    CLI::Option* outOption =
-        cmdRun->add_option("--out", run.out, "write the vortex file here after the run");
-    cmdRun->add_option("--max-time", run.maxTime,
-                       "end time, s (default 1, or what loading --in proposes)");
-    cmdRun->add_option("--dt", run.dt, "time step, s (default 0.005, or the step of --in)");
-    cmdRun->add_option("--max-free", run.maxFree,
-                       "maximum number of free vortices (default 400, or what --in proposes)");
+    cli::TakesInputFile(cmdRun->add_option(
+        "--in", run.in, "vortex file to continue from (- reads standard input)"));
+    CLI::Option* outOption = cli::TakesOutputFile(cmdRun->add_option(
+        "--out", run.out,
+        "write the vortex file here after the run (- writes standard output; the time and the "
+        "vortex count then go to standard error)"));
+    cli::TakesReal(cmdRun->add_option("--max-time", run.maxTime,
+                                      "end time, s (default 1, or what loading --in proposes)"));
+    cli::TakesReal(
+        cmdRun->add_option("--dt", run.dt, "time step, s (default 0.005, or the step of --in)"));
+    cli::TakesInteger(
+        cmdRun->add_option("--max-free", run.maxFree,
+                           "maximum number of free vortices (default 400, or what --in proposes)"));
     cmdRun->add_flag("--cylinder", run.cylinder, "the shelter contains the rotating cylinder");
-    cmdRun->add_option("--set", run.settings,
-                       "shelter parameter NAME=VALUE (H, RoomHeight, ABSpeed, CylinderR ...)");
-    cmdRun->add_option("--breaks", run.breaks,
-                       "sixteen 0/1 characters: which separation choices shed, A … H, AB … HA");
-    cmdRun->add_option("--h-previous", run.hPrevious,
-                       "distance the newest vortex must have gone before the next, m");
+    cmdRun->add_option("--set", run.settings, setHelp)->type_name("NAME=VALUE");
+    cmdRun
+        ->add_option("--breaks", run.breaks,
+                     "sixteen 0/1 characters: which separation choices shed, A … H, AB … HA "
+                     "(default the dialog's)")
+        ->type_name("MASK");
+    cli::TakesReal(
+        cmdRun->add_option("--h-previous", run.hPrevious,
+                           "distance the newest vortex must have gone before the next, m (" +
+                               cli::RangeText(HPreviousField().Minimum, HPreviousField().Maximum) +
+                               ", default the dialog's)"));
     CLI::Option* literal = cmdRun->add_flag("--literal", run.literal,
                                             "literal path: per-step elimination, one thread");
     tool.AddThreads(cmdRun)->excludes(literal);
@@ -420,7 +428,8 @@ int main(int argc, char** argv) {
 
     std::string infoIn;
     CLI::App* cmdInfo = tool.AddCommand("info", "counts, separation choices, time and angle");
-    cmdInfo->add_option("--in", infoIn, "vortex file");
+    cli::TakesInputFile(
+        cmdInfo->add_option("--in", infoIn, "vortex file (- reads standard input)"));
     bool infoJson = false;
     cmdInfo->add_flag("--json", infoJson, "print the state as one JSON object");
     cmdInfo->add_flag("--classic", classic, kClassicHelp);
@@ -433,45 +442,69 @@ int main(int argc, char** argv) {
     ConcOptions conc;
     CLI::App* cmdConc = tool.AddCommand(
         "conc", "the concentration run: dust through the shelter, output concentration");
-    cmdConc->add_option("--in", concRun.in, "vortex file to take the flow from");
+    cli::TakesInputFile(cmdConc->add_option(
+        "--in", concRun.in, "vortex file to take the flow from (- reads standard input)"));
     std::vector<CLI::Option*> concRunOptions = {
-        cmdConc->add_option("--max-time", concRun.maxTime, "compute the flow first: end time, s"),
-        cmdConc->add_option("--dt", concRun.dt, "compute the flow first: time step, s"),
-        cmdConc->add_option("--max-free", concRun.maxFree,
-                            "compute the flow first: maximum number of free vortices"),
+        cli::TakesReal(cmdConc->add_option("--max-time", concRun.maxTime,
+                                           "compute the flow first: end time, s (default 1)")),
+        cli::TakesReal(cmdConc->add_option("--dt", concRun.dt,
+                                           "compute the flow first: time step, s (default 0.005)")),
+        cli::TakesInteger(cmdConc->add_option(
+            "--max-free", concRun.maxFree,
+            "compute the flow first: maximum number of free vortices (default 400)")),
         cmdConc->add_flag("--cylinder", concRun.cylinder, "the shelter contains the cylinder"),
-        cmdConc->add_option("--breaks", concRun.breaks, "separation choices, as for run"),
-        cmdConc->add_option("--h-previous", concRun.hPrevious, "shedding distance, m"),
+        cmdConc->add_option("--breaks", concRun.breaks, "separation choices, as for run")
+            ->type_name("MASK"),
+        cli::TakesReal(cmdConc->add_option("--h-previous", concRun.hPrevious,
+                                           "shedding distance, m, as for run")),
     };
-    cmdConc->add_option("--set", concRun.settings,
-                        "NAME=VALUE: a shelter parameter as for run, or a dust parameter "
-                        "(InputConcentration, ParticleDensity, Mu, Hi, KoefF, KoefK)");
+    std::vector<cli::ParameterHelp> concParameters = shelterParameters;
+    for (const shelter::DustParameterField& f : shelter::DustParameterFields())
+        concParameters.push_back({f.Name, f.Unit, f.ZeroAllowed ? ">= 0" : "> 0"});
+    cmdConc
+        ->add_option("--set", concRun.settings,
+                     cli::ParameterListHelp("NAME=VALUE (repeatable): a shelter parameter as for "
+                                            "run, or a dust parameter (the last six), default "
+                                            "the dialogs':",
+                                            concParameters))
+        ->type_name("NAME=VALUE");
     CLI::Option* concLiteral = cmdConc->add_flag("--literal", concRun.literal,
                                                  "literal path: one thread, one sum at a time");
     tool.AddThreads(cmdConc)->excludes(concLiteral);
-    cmdConc->add_option("--particles", conc.particles, "particles released at each moment (10)");
-    cmdConc->add_option("--moments", conc.moments, "number of release moments (10)");
+    cli::TakesInteger(cmdConc->add_option("--particles", conc.particles,
+                                          "particles released at each moment, 2 … 20000 "
+                                          "(default 10)"));
+    cli::TakesInteger(cmdConc->add_option("--moments", conc.moments,
+                                          "number of release moments, 2 … 20000 (default 10)"));
     cmdConc->add_flag("--move", conc.move, "the vortices keep moving during the dust run");
-    cmdConc->add_option("--fractions", conc.fractions,
-                        "composition \"lower,upper,share;...\", bounds in micrometres");
-    cmdConc->add_option(
+    cmdConc
+        ->add_option("--fractions", conc.fractions,
+                     "composition: lower and upper bound, micrometres, and share of each fraction "
+                     "(default the dialog's)")
+        ->type_name("LOW,UP,SHARE;...");
+    cli::TakesInteger(cmdConc->add_option(
         "--drain-limit", conc.drainLimit,
-        "most steps after the last release (default " + std::to_string(kDefaultDrainLimit) + ")");
-    cmdConc->add_option("--records", conc.records, "CSV file: one row per particle");
+        "most steps after the last release (default " + std::to_string(kDefaultDrainLimit) + ")"));
+    cli::TakesOutputFile(cmdConc->add_option(
+        "--records", conc.records,
+        "CSV file: one row per particle (diameter in micrometres, time in s, place in m); - "
+        "writes standard output, the results then go to standard error"));
     cmdConc->add_flag("--json", conc.json, "print the results as one JSON object");
-    cmdConc->add_option("--replicas", conc.replicas,
-                        "repeat the run K times on the frozen flow, each drawing its own "
-                        "diameters (replica 0 is the single run), and report the mean, spread "
-                        "and 95 % interval of the results");
-    cmdConc->add_option("--until-ci", conc.untilCi,
-                        "add replicas until the 95 % interval of the output concentration is "
-                        "within P % of its mean (at least --replicas, default 10)");
-    cmdConc->add_option("--max-replicas", conc.maxReplicas,
-                        "most replicas --until-ci runs (default 1000)");
-    cmdConc->add_option("--first-replica", conc.firstReplica,
-                        "number the replicas from N (default 0): blocks run apart, e.g. on "
-                        "several machines through scripts/sweep, are the replicas of one run; "
-                        "the replicas command gathers them");
+    cli::TakesInteger(cmdConc->add_option(
+        "--replicas", conc.replicas,
+        "repeat the run K times on the frozen flow, each drawing its own diameters (replica 0 "
+        "is the single run), and report the mean, spread and 95 % interval of the results "
+        "(default 0: one run)"));
+    cli::TakesReal(cmdConc->add_option(
+        "--until-ci", conc.untilCi,
+        "add replicas until the 95 % interval of the output concentration is within P % of its "
+        "mean (at least --replicas, default 10)"));
+    cli::TakesInteger(cmdConc->add_option("--max-replicas", conc.maxReplicas,
+                                          "most replicas --until-ci runs (default 1000)"));
+    cli::TakesInteger(cmdConc->add_option(
+        "--first-replica", conc.firstReplica,
+        "number the replicas from N (default 0): blocks run apart, e.g. on several machines "
+        "through scripts/sweep, are the replicas of one run; the replicas command gathers them"));
     cmdConc->add_flag("--classic", classic, kClassicHelp);
 
     std::vector<std::string> replicaTables;
@@ -480,7 +513,8 @@ int main(int argc, char** argv) {
         "replicas",
         "the spread of concentration-run replicas computed in blocks: reads the tables "
         "scripts/sweep gathered from conc --replicas K --first-replica N --json");
-    cmdReplicas->add_option("TABLE", replicaTables, "CSV table of scripts/sweep")->required();
+    cli::TakesInputFile(
+        cmdReplicas->add_option("TABLE", replicaTables, "CSV tables of scripts/sweep")->required());
     cmdReplicas->add_flag("--json", replicasJson, "print the results as one JSON object");
 
     cli::FieldOptions field;
@@ -489,31 +523,12 @@ int main(int argc, char** argv) {
     tool.AddThreads(cmdField);
 
 #ifdef SHELTERFLOW_CLI_RENDER
-    RenderOptions render;
-    CLI::App* cmdRender = tool.AddCommand(
-        "render", "draw the window's starting picture of the initial or loaded state into a PNG");
-    cmdRender->add_option("--png", render.png, "PNG file to write")->required();
-    cmdRender->add_option("--in", render.in, "vortex file");
-    cmdRender->add_flag("--cylinder", render.cylinder, "the shelter contains the cylinder");
-    cmdRender->add_option("--set", render.settings,
-                          "shelter parameter NAME=VALUE, as for run (not with --in)");
-    cmdRender->add_option("--flowline", render.flowLines,
-                          "trace a flow line X,Y,STEP,MAXLEN first (repeatable)");
-    cmdRender->add_flag("--fixed", render.fixed,
-                        "draw the attached vortices, the normals and the cylinder elements");
-    cmdRender->add_flag("--no-axes", render.noAxes, "leave out the coordinate axes");
-    cmdRender->add_flag("--no-free", render.noFree, "leave out the free vortices");
-    cmdRender->add_flag("--speed-map", render.speedMap,
-                        "colour the air by its speed, with a colour bar in m/s");
-    cmdRender->add_option("--vortex-size", render.vortexSize,
-                          "free vortex marks 1 … 3 (default 3)");
-    cmdRender->add_option(
-        "--width", render.width,
-        "picture width, pixels (default " + std::to_string(kShelterPictureWidth) + ")");
-    cmdRender->add_option(
-        "--height", render.height,
-        "picture height, pixels (default " + std::to_string(kShelterPictureHeight) + ")");
-    tool.AddThreads(cmdRender);
+    cli::RenderOptions render;
+    RunOptions renderShelter;
+    CLI::App* cmdRender = cli::AddRenderCommand(tool, render, ShelterPicture(), "shelter");
+    cmdRender->add_flag("--cylinder", renderShelter.cylinder, "the shelter contains the cylinder");
+    cmdRender->add_option("--set", renderShelter.settings, setHelp + "\nNot with --in.")
+        ->type_name("NAME=VALUE");
 #endif
 
     if (const std::optional<int> status = tool.Parse(argc, argv)) return *status;
@@ -533,7 +548,7 @@ int main(int argc, char** argv) {
         if (*cmdReplicas) return CommandReplicas(replicaTables, replicasJson);
         if (*cmdField) return CommandField(field, classic);
 #ifdef SHELTERFLOW_CLI_RENDER
-        if (*cmdRender) return CommandRender(render, argv[0]);
+        if (*cmdRender) return CommandRender(render, renderShelter, argv[0]);
 #endif
         return cli::kExitUsage;
     });

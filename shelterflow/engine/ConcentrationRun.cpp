@@ -127,6 +127,7 @@ bool DustTransport::RunConcentration(DustCarrier& air, int32_t NumParticle, int3
     EscapedCount = 0;
     InjectedMass = 0;
     ParticleSteps = 0;
+    DrainSteps = 0;
     DrainLimitReached = false;
     ConcStopFlag = false;
     ParticleCount = 0;
@@ -161,14 +162,13 @@ bool DustTransport::RunConcentration(DustCarrier& air, int32_t NumParticle, int3
     }
 
     int c = 0;
-    int64_t drainSteps = 0;
     while (ParticleCount > 0 && !ConcStopFlag) {
-        if (DrainLimit > 0 && drainSteps >= DrainLimit) {
+        if (DrainLimit > 0 && DrainSteps >= DrainLimit) {
             DrainLimitReached = true;
             break;
         }
         oneStep();
-        ++drainSteps;
+        ++DrainSteps;
         if (++c == 2) {
             if (observer) observer->AfterDrainSteps();
             if (ShowConcRequest) {

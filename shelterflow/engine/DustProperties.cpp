@@ -45,19 +45,37 @@ std::optional<std::string> ReadComposition(const std::vector<TCompositionRowText
     return std::nullopt;
 }
 
+const std::array<DustParameterField, 6>& DustParameterFields() {
+    using D = TDustProperties;
+    static const std::array<DustParameterField, 6> fields = {{
+        {"InputConcentration", &D::InputConcentration, 7, "kg/m3", false,
+         "Концентрация пыли в приточном воздухе должна быть положительным числом"},
+        {"ParticleDensity", &D::ParticleDensity, 2, "kg/m3", false,
+         "Плотность пылевых частиц должна быть положительным числом"},
+        {"Mu", &D::Mu, 8, "Pa*s", false,
+         "Коэффициент динамической вязкости воздуха должен быть положительным числом"},
+        {"Hi", &D::Hi, 2, "", false,
+         "Коэффициент динамической формы частицы должен быть положительным числом"},
+        {"KoefF", &D::KoefF, 2, "", true,
+         "Коэффициент трения скольжения не может быть отрицательным"},
+        {"KoefK", &D::KoefK, 2, "", true,
+         "Коэффициент восстановления при ударе не может быть отрицательным"},
+    }};
+    return fields;
+}
+
+const DustParameterField* FindDustParameterField(std::string_view name) {
+    for (const DustParameterField& f : DustParameterFields())
+        if (name == f.Name) return &f;
+    return nullptr;
+}
+
 std::optional<std::string> CheckDustProperties(const TDustProperties& dust) {
-    if (!PositiveFinite(dust.InputConcentration))
-        return "Концентрация пыли в приточном воздухе должна быть положительным числом";
-    if (!PositiveFinite(dust.ParticleDensity))
-        return "Плотность пылевых частиц должна быть положительным числом";
-    if (!PositiveFinite(dust.Mu))
-        return "Коэффициент динамической вязкости воздуха должен быть положительным числом";
-    if (!PositiveFinite(dust.Hi))
-        return "Коэффициент динамической формы частицы должен быть положительным числом";
-    if (!std::isfinite(dust.KoefF) || dust.KoefF < 0)
-        return "Коэффициент трения скольжения не может быть отрицательным";
-    if (!std::isfinite(dust.KoefK) || dust.KoefK < 0)
-        return "Коэффициент восстановления при ударе не может быть отрицательным";
+    for (const DustParameterField& f : DustParameterFields()) {
+        const Extended value = dust.*(f.Member);
+        if (!std::isfinite(value) || value < 0 || (value == 0 && !f.ZeroAllowed))
+            return f.OutOfRange;
+    }
     const size_t count = dust.Fractions.size();
     if (count < 1 || count > static_cast<size_t>(kMaxFractionCount))
         return "Количество фракций должно быть от 1 до 100";

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Records.h"
@@ -22,6 +23,22 @@ struct TDustProperties {
     /// The dispersed composition, contiguous: each Upper is the next fraction's Lower.
     TFractionArray Fractions = {{3e-5L, 5e-5L, 0.4L}, {5e-5L, 7e-5L, 0.6L}};
 };
+
+/// One dust parameter: the name the command-line tool's --set takes, its member, the decimals of
+/// the dust dialog's field, its unit, and the range CheckDustProperties holds it to (above zero,
+/// or for the impact coefficients zero and above) with the message of a value outside it.
+struct DustParameterField {
+    const char* Name;
+    Extended TDustProperties::*Member;
+    int Decimals;
+    const char* Unit;  ///< "" for a pure number
+    bool ZeroAllowed;
+    const char* OutOfRange;
+};
+
+/// The parameters in the order the dialog shows and checks them.
+const std::array<DustParameterField, 6>& DustParameterFields();
+const DustParameterField* FindDustParameterField(std::string_view name);
 
 /// The most fractions a composition may have.
 inline constexpr int kMaxFractionCount = 100;

@@ -190,6 +190,7 @@ class DustTransport {
     TFractionArray OutComposition;  ///< the shares of the counted-out particles by fraction
     Extended InjectedMass = 0;      ///< kg per metre of depth
     int64_t ParticleSteps = 0;      ///< particle steps made by the run
+    int64_t DrainSteps = 0;         ///< steps made after the last release, against DrainLimit
     bool DrainLimitReached = false;
 
     // What the run's results are computed from.

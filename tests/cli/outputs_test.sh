@@ -2,7 +2,8 @@
 # Every file either tool writes, against every kind of target a user can hand it by mistake or on
 # purpose: the input itself (by name, through a symbolic link, through a hard link), a folder, a
 # missing folder, a pipe, standard output, a file behind a link whose permissions must stay; and
-# every text output the same byte for byte in the users' Russian locale as in the C locale.
+# every text output the same byte for byte in the users' Russian locale as in the C locale; and
+# "-" for standard output and standard input, the same bytes as through a file.
 # Usage: outputs_test.sh PATH/TO/roomflow-cli PATH/TO/shelterflow-cli
 set -u
 room=$(realpath "$1")
@@ -105,7 +106,63 @@ for row in "${writers[@]}"; do
   run_writer "$row" "$input" /dev/stdout | cat >out.txt; st=${PIPESTATUS[0]}
   check "$name to /dev/stdout exits 0" status_is $st 0
   check "$name to /dev/stdout writes there" test "$(stat -c %s out.txt)" -ge "$(stat -c %s case/regular)"
+
+  # Standard output as "-", redirected to a file and on a pipe: the file's bytes and nothing
+  # else (the command's own results go to standard error then).
+  run_writer "$row" "$input" - >case/dashed; st=$?
+  check "$name to - exits 0" status_is $st 0
+  check "$name to - writes the file's bytes alone" cmp -s case/dashed case/regular
+  run_writer "$row" "$input" - | cat >case/dash-piped; st=${PIPESTATUS[0]}
+  check "$name to - on a pipe exits 0" status_is $st 0
+  check "$name to - on a pipe writes the file's bytes alone" cmp -s case/dash-piped case/regular
+
+  # The input from standard input: read whole, the same output as from the file.
+  run_writer "$row" - case/from-stdin <"$input" >out.txt; st=$?
+  check "$name --in - exits 0" status_is $st 0
+  check "$name --in - writes what the file gives" cmp -s case/from-stdin case/regular
 done
+
+# The readers that write no file: their output from standard input is that from the file.
+"$room" run --max-time 0.03 --pulse-points "1,1;2,0.5" --pulse-file room.pls >/dev/null 2>&1
+readers=(
+  "$room info --in @IN@|room.evt"
+  "$room info --json --in @IN@|room.evt"
+  "$room pulsation @IN@ --point 2|room.pls"
+  "$room pulsation --json @IN@|room.pls"
+  "$room field --grid 3,3 --in @IN@|room.evt"
+  "$room flowline --in @IN@ 1 1 0.01 0.05|room.evt"
+  "$shelter info --in @IN@|shelter.evt"
+  "$shelter conc --particles 2 --moments 2 --in @IN@|shelter.evt"
+)
+for row in "${readers[@]}"; do
+  command=${row%|*} file=${row#*|}
+  # shellcheck disable=SC2086
+  ${command//@IN@/$file} >from-file.txt 2>/dev/null
+  # shellcheck disable=SC2086
+  ${command//@IN@/-} <"$file" >from-stdin.txt 2>err.txt; st=$?
+  check "${command#* } from - exits 0" status_is $st 0
+  check "${command#* } from - prints what the file gives" cmp -s from-stdin.txt from-file.txt
+  check "${command#* } prints something" test -s from-file.txt
+done
+# What standard input holds is checked as a file is: a cut file is refused, nothing printed.
+head -c 300 room.evt | "$room" info --in - >out.txt 2>err.txt; st=$?
+check "a cut file on standard input exits 1" status_is $st 1
+check "a cut file on standard input prints nothing" test ! -s out.txt
+check "a cut file on standard input is refused as one" test -s err.txt
+
+# One standard output for two files, or for a file and the JSON, is refused before any work.
+for args in "run --max-time 0.01 --out - --pulse-points 1,1 --pulse-file -" \
+            "run --max-time 0.01 --out - --average-out -" \
+            "run --max-time 0.01 --out - --json" \
+            "field --grid 3,3 --csv - --vtk -"; do
+  # shellcheck disable=SC2086
+  "$room" $args >out.txt 2>err.txt; st=$?
+  check "room $args is refused" status_is $st 2
+  check "room $args writes nothing" test ! -s out.txt
+done
+"$shelter" conc --particles 2 --moments 2 --records - --json >out.txt 2>err.txt; st=$?
+check "conc --records - --json is refused" status_is $st 2
+check "conc --records - --json names --json" contains "$(cat err.txt)" "shelterflow-cli: --json:"
 
 # Two files of one command naming one file in two ways.
 for pair in "$room field --in room.evt --grid 3,3 --csv t.csv --vtk ./t.csv" \
@@ -121,7 +178,6 @@ done
 # Every text and picture output the same in the Russian locale as in the C locale (numbers with a
 # decimal point whatever the locale; the windows' toolkit, which render starts, must not change
 # that either).
-"$room" run --max-time 0.03 --pulse-points "1,1;2,0.5" --pulse-file room.pls >/dev/null 2>&1
 outputs=(
   "$room run --in room.evt --max-time 0.03 --json --out @D@/r.evt"
   "$room info --in room.evt --json"

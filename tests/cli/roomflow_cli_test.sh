@@ -92,7 +92,7 @@ check "unreadable value exits 2" status_is $st 2
 check "unreadable value message" contains "$(cat err.txt)" "Ошибка при вводе параметров"
 "$cli" run --dt x1 >/dev/null 2>err.txt; st=$?
 check "bad number exits 2" status_is $st 2
-check "bad number message" contains "$(cat err.txt)" "'x1' is not a valid floating point value"
+check "bad number message" contains "$(cat err.txt)" "roomflow-cli: --dt: 'x1' — не число"
 "$cli" run --breaks 10 >/dev/null 2>&1; st=$?
 check "bad mask exits 2" status_is $st 2
 "$cli" flowline 1 1 0 1 >/dev/null 2>&1; st=$?
@@ -109,17 +109,17 @@ refused() {  # refused NAME EXPECTED-TEXT ARGS...
 refused "endless flow line" "Линия тока слишком длинная" flowline 0.5 0.5 1e-300 1 --in short.evt
 "$cli" >/dev/null 2>err.txt; st=$?
 check "no command exits 2" status_is $st 2
-check "no command names the commands" contains "$(cat err.txt)" "roomflow-cli: a command is needed; the commands are run, info"
+check "no command names the commands" contains "$(cat err.txt)" "roomflow-cli: нужна команда; команды: run, info"
 refused "huge system" "Слишком много неизвестных в системе уравнений: 87501" run --set H=0.0002
 refused "the least spacing is in range" "Слишком много неизвестных" run --set H=0.0001
-refused "empty output name" "--out needs a value" run --out ""
-refused "empty point list" "--pulse-points needs a value" run --pulse-points ""
-refused "three numbers for a point" "--pulse-points takes" run --pulse-points "1,1,1"
-refused "pulsation file over the output" "name the same file" run --out same.evt --pulse-points "1,1" --pulse-file same.evt
+refused "empty output name" "--out: нужно значение" run --out ""
+refused "empty point list" "--pulse-points: нужно значение" run --pulse-points ""
+refused "three numbers for a point" "--pulse-points: нужно" run --pulse-points "1,1,1"
+refused "pulsation file over the output" "один и тот же файл" run --out same.evt --pulse-points "1,1" --pulse-file same.evt
 cp short.evt guarded.evt
-refused "pulsation file over the input" "would overwrite the input" run --in guarded.evt --pulse-points "1,1" --pulse-file guarded.evt
+refused "pulsation file over the input" "--pulse-file: файл затер бы входной файл" run --in guarded.evt --pulse-points "1,1" --pulse-file guarded.evt
 check "the input stays as it was" cmp -s short.evt guarded.evt
-refused "output in a missing folder" "no file can be written in" run --max-time 100 --out missing/x.evt
+refused "output in a missing folder" "--out: в папке missing нельзя создать файл" run --max-time 100 --out missing/x.evt
 "$cli" run --set LedgeWidth=0.0001 --max-time 0.01 >/dev/null 2>&1; st=$?
 check "the least ledge width runs" status_is $st 0
 
@@ -169,7 +169,7 @@ if "$cli" --help 2>/dev/null | grep -q "^  render "; then
   "$cli" render --png missing-dir/x.png >/dev/null 2>&1; st=$?
   check "render to an unwritable place is refused before drawing" status_is $st 2
   cp short.evt pictured.evt
-  refused "render over its input" "would overwrite the input" render --in pictured.evt --png pictured.evt
+  refused "render over its input" "--out: файл затер бы входной файл" render --in pictured.evt --png pictured.evt
   check "render leaves its input as it was" cmp -s short.evt pictured.evt
 fi
 
@@ -193,8 +193,8 @@ check "field CSV: the ledge is solid" status_is "$(grep -c ',,,0$' f.csv)" 56
 check "field VTK dimensions" contains "$(cat f.vtk)" "DIMENSIONS 51 31 1"
 "$cli" field --in tenth.evt --grid 1,1 >/dev/null 2>err.txt; st=$?
 check "field refuses a grid of one node" status_is $st 2
-refused "field's two outputs as one file" "name the same file" field --in tenth.evt --csv a.csv --vtk ./a.csv
+refused "field's two outputs as one file" "--csv и --vtk: один и тот же файл" field --in tenth.evt --csv a.csv --vtk ./a.csv
 ln -sf a.csv linked.csv
-refused "field's outputs through a link" "name the same file" field --in tenth.evt --csv a.csv --vtk linked.csv
+refused "field's outputs through a link" "--csv и --vtk: один и тот же файл" field --in tenth.evt --csv a.csv --vtk linked.csv
 
 summary

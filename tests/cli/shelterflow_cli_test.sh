@@ -48,15 +48,15 @@ refused "opening wider than the cylinder" "не больше диаметра" r
 refused "top widths that do not fit" "Сумма длин отрезков AB, BC, CD" run --set BCWidth=0.9
 refused "spacing below its field" "H должен лежать в пределах" run --set H=0.00001
 refused "spacing at its bound needs too many unknowns" "неизвестных" run --set H=0.0001
-refused "unknown parameter" "unknown parameter" run --set Foo=1
-refused "bad mask" "sixteen characters" run --breaks 0011
-refused "huge maximum" "--max-free must lie in" run --max-free 2147483647
+refused "unknown parameter" "--set: неизвестный параметр Foo=1" run --set Foo=1
+refused "bad mask" "--breaks: нужно шестнадцать знаков" run --breaks 0011
+refused "huge maximum" "--max-free: от 0 до" run --max-free 2147483647
 refused "zero step" "Шаг по времени" run --dt 0
 refused "endless flow line" "Линия тока слишком длинная" flowline 1 1 1e-300 1
-refused "empty output name" "--out needs a value, not an empty text" run --out ""
-refused "output over the input" "would overwrite the input" run --in short.evt --out short.evt
-refused "output nowhere" "no file can be written" run --max-time 0.01 --out missing-dir/x.evt
-refused "unknown command" "unknown command 'foo'" foo
+refused "empty output name" "--out: нужно значение, а не пустой текст" run --out ""
+refused "output over the input" "--out: файл затер бы входной файл" run --in short.evt --out short.evt
+refused "output nowhere" "нельзя создать файл" run --max-time 0.01 --out missing-dir/x.evt
+refused "unknown command" "shelterflow-cli: неизвестная команда 'foo'" foo
 check "the input is untouched" status_is "$(stat -c %s short.evt)" $((728 + 40 * (170 + 16)))
 check "a refused output is not written" test ! -e missing-dir
 
@@ -78,7 +78,7 @@ pid=$!
 for _ in $(seq 600); do grep -q "Прошло времени" err.txt 2>/dev/null && break; sleep 0.1; done
 kill -INT $pid; wait $pid; st=$?
 check "interrupted run exits 130" status_is $st 130
-check "interrupted run says so" contains "$(cat err.txt)" "interrupted"
+check "interrupted run says so" contains "$(cat err.txt)" "shelterflow-cli: прервано"
 check "interrupted run still prints its labels" contains "$(cat out.txt)" "Свободных вихрей: "
 check "interrupted run saved its file" test -s int.evt
 out=$("$cli" info --in int.evt 2>/dev/null); st=$?

@@ -93,20 +93,20 @@ refused() {  # refused NAME EXPECTED-TEXT ARGS...
   check "$name says why" contains "$(cat err.txt)" "$text"
   [[ $name == *"(shared)" ]] || check "$name says it on one line" status_is "$(wc -l <err.txt)" 1
 }
-refused "no picture file (shared)" "--png is required" render
-refused "zero width" "--width takes 1 … 8192 pixels" render --png x.png --width 0
-refused "huge height" "--height takes 1 … 8192 pixels" render --png x.png --height 8193
-refused "unreadable width" "is not a valid" render --png x.png --width abc
-refused "vortex size" "--vortex-size takes 1, 2 or 3" render --png x.png --vortex-size 4
-refused "short flow line" "--flowline takes X,Y,STEP,MAXLEN" render --png x.png --flowline 1,2,3
+refused "no picture file" "shelterflow-cli: --out: обязательный параметр не задан" render
+refused "zero width" "--width: сторона рисунка от 1 до 8192 пикселей" render --png x.png --width 0
+refused "huge height" "--height: сторона рисунка от 1 до 8192 пикселей" render --png x.png --height 8193
+refused "unreadable width" "--width: 'abc' — не целое число" render --png x.png --width abc
+refused "vortex size" "--vortex-size: 1, 2 или 3" render --png x.png --vortex-size 4
+refused "short flow line" "--flowline: нужно X,Y,STEP,MAXLEN" render --png x.png --flowline 1,2,3
 refused "flow line step" "Шаг построения линии тока" render --png x.png --flowline 0.5,0.3,0,1
 refused "endless flow line" "Линия тока слишком длинная" render --png x.png --flowline 0.5,0.3,1e-9,1
 refused "cylinder unbalanced (shared)" "Суммарный расход воздуха" render --png x.png --cylinder
-refused "unknown parameter" "unknown parameter" render --png x.png --set Foo=1
-refused "settings with a file" "cannot be used with --in" render --png x.png --in short.evt --cylinder
-refused "picture over the input" "would overwrite the input" render --png short.evt --in short.evt
-refused "picture into a folder" "names a directory" render --png .
-refused "picture nowhere" "no file can be written" render --png missing-dir/x.png
+refused "unknown parameter" "--set: неизвестный параметр" render --png x.png --set Foo=1
+refused "settings with a file" "с --in их нельзя" render --png x.png --in short.evt --cylinder
+refused "picture over the input" "--out: файл затер бы входной файл" render --png short.evt --in short.evt
+refused "picture into a folder" "--out: это папка, а не файл" render --png .
+refused "picture nowhere" "нельзя создать файл" render --png missing-dir/x.png
 check "a refused picture is not written" test ! -e x.png
 loads() { "$cli" info --in "$1" >/dev/null 2>&1; }
 check "the input is untouched" loads short.evt

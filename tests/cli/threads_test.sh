@@ -36,7 +36,7 @@ fi
 for bad in 0 -1 1025 two 1,5; do
   "$cli" run --max-time 0.01 --threads "$bad" >/dev/null 2>err.txt; st=$?
   check "--threads $bad is refused with status 2" status_is $st 2
-  check "--threads $bad: the message says what it takes" grep -qF -- "--threads takes 1 … 1024" err.txt
+  check "--threads $bad: the message says what it takes" grep -qF -- "--threads: от 1 до 1024" err.txt
 done
 "$cli" run --literal --threads 2 --max-time 0.01 >/dev/null 2>&1; st=$?
 check "--threads with --literal (one thread) is refused" status_is $st 2
