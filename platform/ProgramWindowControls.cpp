@@ -2,6 +2,8 @@
 // toolbars, and the menu commands both programs have.
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,7 +33,34 @@ QGroupBox* ProgramWindow::BuildRunParametersGroup() {
     grid->addWidget(Label("Шаг по времени"), 2, 0);
     grid->addWidget(edDt_, 2, 1);
     grid->addWidget(Label("сек."), 2, 2);
+
+    // The time averages: from the window's start on, every fifth step adds the flow on the
+    // averages' grid; an empty start is half-way through the run, as the tools take it.
+    cbAverageField_ = Named(new QCheckBox(QStringLiteral("Осреднять поле с")), "cbAverageField");
+    cbAverageField_->setToolTip(QStringLiteral(
+        "Средняя скорость и интенсивность турбулентности по расчету, с момента справа (пусто — "
+        "с середины расчета). «Начать» начинает осреднение заново, «Продолжить» добавляет к "
+        "нему."));
+    edAverageFrom_ = EditField("edAverageFrom", "", setup_.FieldWidth);
+    edAverageFrom_->setPlaceholderText(QStringLiteral("середины"));
+    grid->addWidget(cbAverageField_, 3, 0);
+    grid->addWidget(edAverageFrom_, 3, 1);
+    grid->addWidget(Label("сек."), 3, 2);
+    DisableDuringRuns({static_cast<QWidget*>(cbAverageField_), edAverageFrom_});
     return motion;
+}
+
+QComboBox* ProgramWindow::BuildSpeedLayerChoice() {
+    cbSpeedLayer_ = Named(new QComboBox, "cbSpeedLayer");
+    // In the order of SpeedLayerKind.
+    cbSpeedLayer_->addItems({QStringLiteral("мгновенная скорость"),
+                             QStringLiteral("средняя скорость"),
+                             QStringLiteral("интенсивность турбулентности")});
+    cbSpeedLayer_->setToolTip(QStringLiteral(
+        "Что показывает поле скоростей: скорость сейчас или, по осредненному полю, среднюю "
+        "скорость или интенсивность турбулентности"));
+    connect(cbSpeedLayer_, &QComboBox::currentIndexChanged, this, [this] { Redraw(); });
+    return cbSpeedLayer_;
 }
 
 QGroupBox* ProgramWindow::BuildModellingGroup() {

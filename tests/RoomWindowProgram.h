@@ -236,8 +236,10 @@ struct RoomProgram {
         RoomScene scene(window.Engine());
         scene.VortexSize = window.Scene().VortexSize;
         const RoomView view = window.View();
-        const SpeedMapLayer layer =
+        SpeedMapLayer layer =
             SampleRoomSpeedMap(window.Engine(), view, shown.Width(), shown.Height());
+        // The window names the quantity under the colour bar.
+        layer.Caption = SpeedLayerCaption(SpeedLayerKind::Instantaneous);
         if (speedMap) scene.Underlay = [&](Canvas& c) { layer.Draw(c); };
         scene.DrawArea(expected, view, Child<QCheckBox>(window, "cbDrawAxes")->isChecked(),
                        Child<QCheckBox>(window, "cbDrawFreeVortexes")->isChecked(),

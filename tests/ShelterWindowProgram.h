@@ -222,8 +222,10 @@ struct ShelterProgram {
         QtCanvas expected(shown.Width(), shown.Height());
         ShelterScene scene(window.Engine());
         scene.VortexSize = window.Scene().VortexSize;
-        const SpeedMapLayer layer =
+        SpeedMapLayer layer =
             SampleShelterSpeedMap(window.Engine(), window.View(), shown.Width(), shown.Height());
+        // The window names the quantity under the colour bar.
+        layer.Caption = SpeedLayerCaption(SpeedLayerKind::Instantaneous);
         if (speedMap) scene.Underlay = [&](Canvas& c) { layer.Draw(c); };
         scene.DrawArea(expected, window.View(), Action(window, "tbDrawAxes")->isChecked(),
                        Action(window, "tbDrawFixedVortexes")->isChecked(),
