@@ -105,7 +105,8 @@ void ProgramWindow::Redraw() {
         // The averages' own grid, drawn under any view: nothing to sample again.
         averagedLayer_ =
             AveragedMapLayer(averaging_.Result(), kind, view_.Scale, view_.OriginX, view_.OriginY);
-        underlay = [this](Canvas& canvas) { averagedLayer_.Draw(canvas); };
+        if (!averagedLayer_.Field.Values.empty())
+            underlay = [this](Canvas& canvas) { averagedLayer_.Draw(canvas); };
     }
     engine_.DrawArea(canvas_, view_, options, std::move(underlay));
     UpdateStatus();
