@@ -38,11 +38,12 @@ QGroupBox* ProgramWindow::BuildRunParametersGroup() {
     // averages' grid; an empty start is half-way through the run, as the tools take it.
     cbAverageField_ = Named(new QCheckBox(QStringLiteral("Осреднять поле с")), "cbAverageField");
     cbAverageField_->setToolTip(QStringLiteral(
-        "Средняя скорость и интенсивность турбулентности по расчету, с момента справа (пусто — "
+        "Средняя скорость и интенсивность турбулентности по расчету, с момента справа (пусто, T/2 "
+        "— "
         "с середины расчета). «Начать» начинает осреднение заново, «Продолжить» добавляет к "
         "нему."));
     edAverageFrom_ = EditField("edAverageFrom", "", setup_.FieldWidth);
-    edAverageFrom_->setPlaceholderText(QStringLiteral("середины"));
+    edAverageFrom_->setPlaceholderText(QStringLiteral("T/2"));
     grid->addWidget(cbAverageField_, 3, 0);
     grid->addWidget(edAverageFrom_, 3, 1);
     grid->addWidget(Label("сек."), 3, 2);
@@ -52,10 +53,10 @@ QGroupBox* ProgramWindow::BuildRunParametersGroup() {
 
 QComboBox* ProgramWindow::BuildSpeedLayerChoice() {
     cbSpeedLayer_ = Named(new QComboBox, "cbSpeedLayer");
-    // In the order of SpeedLayerKind.
-    cbSpeedLayer_->addItems({QStringLiteral("мгновенная скорость"),
-                             QStringLiteral("средняя скорость"),
-                             QStringLiteral("интенсивность турбулентности")});
+    // Named as the colour bar names them, in the order of SpeedLayerKind.
+    for (const SpeedLayerKind kind :
+         {SpeedLayerKind::Instantaneous, SpeedLayerKind::MeanSpeed, SpeedLayerKind::Intensity})
+        cbSpeedLayer_->addItem(QString::fromStdString(SpeedLayerCaption(kind)));
     cbSpeedLayer_->setToolTip(QStringLiteral(
         "Что показывает поле скоростей: скорость сейчас или, по осредненному полю, среднюю "
         "скорость или интенсивность турбулентности"));

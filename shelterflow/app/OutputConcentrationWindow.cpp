@@ -46,6 +46,7 @@ OutputConcentrationWindow::OutputConcentrationWindow(const shelter::DustTranspor
     groupLayout->addWidget(new QLabel(QStringLiteral("Доли частиц по фракциям:")));
     table_ = composition::NewTable();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    shareColumnWidth_ = table_->columnWidth(composition::kShareColumn);
     groupLayout->addWidget(table_);
 
     auto* close = new QPushButton(QStringLiteral("Закрыть"));
@@ -64,7 +65,7 @@ OutputConcentrationWindow::OutputConcentrationWindow(const shelter::DustTranspor
     chComposition_->setObjectName(QStringLiteral("chComposition"));
     auto* charts = new QHBoxLayout;
     for (QChartView* view : {chHistogram_, chComposition_}) {
-        view->setMinimumSize(380, 280);
+        view->setFixedSize(360, 260);
         view->setVisible(false);
         charts->addWidget(view);
     }
@@ -109,6 +110,8 @@ void OutputConcentrationWindow::RefreshSingleRun() {
     lbInFlight_->setVisible(results_.DrainLimitReached);
     lbInFlight_->setText(QString::fromStdString(
         shelter::InFlightAfterDrainText(results_.ParticleCount, results_.DrainLimit)));
+    // The share column as the table was made: a replicas' interval may have widened it.
+    table_->setColumnWidth(composition::kShareColumn, shareColumnWidth_);
     FillTable(results_.OutComposition);
 }
 
@@ -130,6 +133,7 @@ void OutputConcentrationWindow::RefreshReplicas() {
     for (const SampleSummary& share : summary.Shares)
         shares << QString::fromStdString(shelter::ShareIntervalText(share));
     FillTable(fractions_, shares);
+    table_->resizeColumnToContents(composition::kShareColumn);
     replica_charts::ShowConcentrationHistogram(*histogram_, replicas_);
     replica_charts::ShowComposition(*composition_, summary.Shares);
 }

@@ -54,4 +54,5 @@ class OutputConcentrationWindow : public QDialog {
     QLabel* lbInFlight_ = nullptr;
     QLabel* lbOutputConcentration_ = nullptr;
     QTableWidget* table_ = nullptr;
+    int shareColumnWidth_ = 0;
 };

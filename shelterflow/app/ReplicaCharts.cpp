@@ -8,6 +8,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "core/NumberText.h"
 
@@ -45,6 +46,8 @@ void SetAxes(QChart& chart, const QStringList& categories, const QString& bottom
     auto* left = new QValueAxis;
     left->setRange(0, top);
     left->setLabelFormat(QString::fromUtf8(labelFormat));
+    // Counts read best at whole numbers: a tick at each while they are few.
+    if (std::string_view(labelFormat) == "%d" && top <= 10) left->setTickCount(int(top) + 1);
     left->setTitleText(leftTitle);
     chart.addAxis(bottom, Qt::AlignBottom);
     chart.addAxis(left, Qt::AlignLeft);
