@@ -10,6 +10,11 @@
 #include "core/SpeedMap.h"
 #include "core/VelocityGrid.h"
 
+/// A grid's node counts along x and along y.
+struct NodeCounts {
+    int64_t NX = 0, NY = 0;
+};
+
 struct FlowRegion {
     Extended MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;  ///< the box the grids span, m
     FlowProbe Probe;
@@ -18,6 +23,7 @@ struct FlowRegion {
     GridSpec GridByCounts(int64_t NX, int64_t NY) const {
         return ::GridByCounts(MinX, MinY, MaxX, MaxY, NX, NY);
     }
+    GridSpec GridByCounts(NodeCounts counts) const { return GridByCounts(counts.NX, counts.NY); }
     /// Nodes Step apart over the whole box from its bottom-left corner (GridByStep's limits).
     GridSpec GridByStep(Extended Step) const { return ::GridByStep(MinX, MinY, MaxX, MaxY, Step); }
 

@@ -22,3 +22,7 @@ std::string DroppedVortexesText(int32_t freeCount, int32_t maxFree) {
            ", а максимальное количество " + numtext::FormatInteger(maxFree) + ": при продолжении " +
            numtext::FormatInteger(freeCount - kept) + " самых новых вихрей будут удалены.";
 }
+
+std::string AveragingWindowAfterRunText(double end) {
+    return "окно осреднения начинается после конца расчета (" + numtext::FormatGeneral(end) + " с)";
+}

@@ -14,3 +14,6 @@ std::string FreeVortexCountText(int32_t count);      ///< "Свободных в
 std::string AttachedVortexCountText(int32_t count);  ///< status bar: number of attached vortices
 /// A Continue whose maximum is below the free vortices present: how many of them it drops.
 std::string DroppedVortexesText(int32_t freeCount, int32_t maxFree);
+/// A time-averaging window that a run ending at `end` would never reach:
+/// "окно осреднения начинается после конца расчета (1 с)".
+std::string AveragingWindowAfterRunText(double end);

@@ -1,5 +1,6 @@
 #include "core/SampleStatistics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -160,4 +161,16 @@ double IntegralTimeScale(std::span<const double> fluctuation, double dt) {
         previous = r;
     }
     return integral;
+}
+
+std::vector<int> HistogramCounts(std::span<const double> values, double low, double high,
+                                 int bins) {
+    std::vector<int> counts(static_cast<size_t>(std::max(bins, 1)), 0);
+    const int last = static_cast<int>(counts.size()) - 1;
+    for (const double v : values) {
+        if (!(v >= low && v <= high)) continue;
+        const int bin = high > low ? static_cast<int>((v - low) / (high - low) * (last + 1)) : 0;
+        ++counts[static_cast<size_t>(std::min(bin, last))];
+    }
+    return counts;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 /// The quantile of Student's t distribution with `dof` degrees of freedom (dof >= 1) at
 /// probability p in (0, 1): StudentTQuantile(0.975, 19) = 2.093.
@@ -34,3 +35,8 @@ double BatchMeansErrorOfSums(std::span<const double> sums, std::span<const int64
 /// autocorrelation about its own mean up to the first lag where it falls to zero or below
 /// (trapezoid rule). NaN for a signal without fluctuation or with fewer than two samples.
 double IntegralTimeScale(std::span<const double> fluctuation, double dt);
+
+/// How many of the values fall into each of `bins` equal bins over [low, high]; the top edge
+/// belongs to the last bin, values outside the range are left out. With high == low every value
+/// equal to it falls into the first bin.
+std::vector<int> HistogramCounts(std::span<const double> values, double low, double high, int bins);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/NumberText.h"
@@ -29,19 +30,36 @@ CanvasColor SpeedColor(double t) {
     return {rgb[0], rgb[1], rgb[2]};
 }
 
-Extended SpeedScaleTop(const VelocityGridField& field) {
-    std::vector<Extended> speeds;
+NodeValues SpeedsOf(const VelocityGridField& field) {
+    NodeValues speeds{field.Grid, {}};
+    speeds.Values.reserve(field.Nodes.size());
     for (const GridVelocity& n : field.Nodes)
-        if (n.Inside && std::isfinite(n.Speed())) speeds.push_back(n.Speed());
-    if (speeds.empty()) return 0;
-    const size_t k = std::min(speeds.size() - 1, speeds.size() * 98 / 100);
-    std::nth_element(speeds.begin(), speeds.begin() + k, speeds.end());
-    return speeds[k];
+        speeds.Values.push_back(n.Inside ? n.Speed() : std::numeric_limits<Extended>::quiet_NaN());
+    return speeds;
+}
+
+Extended ScaleTop(const NodeValues& values) {
+    std::vector<Extended> present;
+    for (const Extended v : values.Values)
+        if (std::isfinite(v)) present.push_back(v);
+    if (present.empty()) return 0;
+    const size_t k = std::min(present.size() - 1, present.size() * 98 / 100);
+    std::nth_element(present.begin(), present.begin() + k, present.end());
+    return present[k];
+}
+
+Extended SpeedScaleTop(const VelocityGridField& field) {
+    return ScaleTop(SpeedsOf(field));
 }
 
 void DrawSpeedMap(Canvas& canvas, const VelocityGridField& field, Extended top, Extended Scale,
                   int OriginX, int OriginY) {
-    const GridSpec& g = field.Grid;
+    DrawSpeedMap(canvas, SpeedsOf(field), top, Scale, OriginX, OriginY);
+}
+
+void DrawSpeedMap(Canvas& canvas, const NodeValues& values, Extended top, Extended Scale,
+                  int OriginX, int OriginY) {
+    const GridSpec& g = values.Grid;
     if (!(top > 0) || !(Scale > 0) || g.NX < 2 || g.NY < 2) return;
     for (int py = 0; py < canvas.Height(); ++py) {
         const Extended y = (OriginY - py) / Scale;
@@ -55,19 +73,20 @@ void DrawSpeedMap(Canvas& canvas, const VelocityGridField& field, Extended top, 
             if (!(fx >= 0 && fx <= g.NX - 1)) continue;
             const int i = std::min(static_cast<int>(fx), g.NX - 2);
             const Extended tx = fx - i;
-            const GridVelocity* n00 = &field.Nodes[int64_t(j) * g.NX + i];
-            const GridVelocity* n10 = n00 + 1;
-            const GridVelocity* n01 = n00 + g.NX;
-            const GridVelocity* n11 = n01 + 1;
-            if (!n00->Inside || !n10->Inside || !n01->Inside || !n11->Inside) continue;
-            const Extended s = (n00->Speed() * (1 - tx) + n10->Speed() * tx) * (1 - ty) +
-                               (n01->Speed() * (1 - tx) + n11->Speed() * tx) * ty;
+            const Extended* v00 = &values.Values[int64_t(j) * g.NX + i];
+            const Extended *v10 = v00 + 1, *v01 = v00 + g.NX, *v11 = v01 + 1;
+            if (!std::isfinite(*v00) || !std::isfinite(*v10) || !std::isfinite(*v01) ||
+                !std::isfinite(*v11))
+                continue;
+            const Extended s =
+                (*v00 * (1 - tx) + *v10 * tx) * (1 - ty) + (*v01 * (1 - tx) + *v11 * tx) * ty;
             canvas.SetPixel(px, py, SpeedColor(static_cast<double>(s / top)));
         }
     }
 }
 
-void DrawSpeedBar(Canvas& canvas, Extended top) {
+void DrawSpeedBar(Canvas& canvas, Extended top, const std::string& unit,
+                  const std::string& caption) {
     const int width = 12, height = std::min(150, canvas.Height() - 40);
     if (height < 20) return;
     const int right = canvas.Width() - 8, left = right - width, bottom = 20 + height;
@@ -81,14 +100,18 @@ void DrawSpeedBar(Canvas& canvas, Extended top) {
     canvas.SetBrush(kWhite);
     // Three significant digits are enough to read a colour by.
     const Extended rounded = numtext::ReadReal(numtext::FormatFixed(top, 9, 3));
-    const std::string topText = numtext::FormatGeneral(rounded) + " м/с";
+    const std::string topText = numtext::FormatGeneral(rounded) + (unit.empty() ? "" : " ") + unit;
     // Beside the bar's top, ending left of it; the width is reckoned generously (7 pixels a
     // character in the picture's 11-pixel font), so the text never runs into the bar or off the
     // picture.
-    const auto characters = static_cast<int>(
-        std::count_if(topText.begin(), topText.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-    canvas.TextOut(left - 4 - 7 * characters, 4, topText);
+    const auto widthOf = [](const std::string& text) {
+        return 7 * static_cast<int>(std::count_if(text.begin(), text.end(),
+                                                  [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    canvas.TextOut(left - 4 - widthOf(topText), 4, topText);
     canvas.TextOut(left - 10, bottom + 2, "0");
+    // The quantity's name under the scale, ending at the bar's right edge.
+    if (!caption.empty()) canvas.TextOut(right - widthOf(caption), bottom + 16, caption);
 }
 
 GridSpec SpeedMapGrid(Extended x0, Extended y0, Extended x1, Extended y1, Extended Scale,
@@ -101,9 +124,9 @@ GridSpec SpeedMapGrid(Extended x0, Extended y0, Extended x1, Extended y1, Extend
 }
 
 void SpeedMapLayer::Draw(Canvas& canvas) const {
-    if (Field.Nodes.empty()) return;
+    if (Field.Values.empty()) return;
     DrawSpeedMap(canvas, Field, Top, Scale, OriginX, OriginY);
-    DrawSpeedBar(canvas, Top);
+    DrawSpeedBar(canvas, Top, Unit, Caption);
 }
 
 SpeedMapLayer SampleSpeedMap(const FlowProbe& probe, Extended x0, Extended y0, Extended x1,
@@ -120,8 +143,39 @@ SpeedMapLayer SampleSpeedMap(const FlowProbe& probe, Extended x0, Extended y0, E
     const Extended bx0 = std::max(x0, seenX0), bx1 = std::min(x1, seenX1);
     const Extended by0 = std::max(y0, seenY0), by1 = std::min(y1, seenY1);
     if (!(bx1 > bx0) || !(by1 > by0)) return layer;
-    layer.Field = SampleVelocityGrid(SpeedMapGrid(bx0, by0, bx1, by1, Scale), probe, threads);
-    layer.Top = SpeedScaleTop(layer.Field);
+    layer.Field =
+        SpeedsOf(SampleVelocityGrid(SpeedMapGrid(bx0, by0, bx1, by1, Scale), probe, threads));
+    layer.Top = ScaleTop(layer.Field);
+    return layer;
+}
+
+std::string SpeedLayerCaption(SpeedLayerKind kind) {
+    switch (kind) {
+        case SpeedLayerKind::MeanSpeed:
+            return "средняя скорость";
+        case SpeedLayerKind::Intensity:
+            return "интенсивность";
+        default:
+            return "скорость";
+    }
+}
+
+SpeedMapLayer AveragedMapLayer(const AveragedField& field, SpeedLayerKind kind, Extended Scale,
+                               int OriginX, int OriginY) {
+    SpeedMapLayer layer;
+    layer.Scale = Scale;
+    layer.OriginX = OriginX;
+    layer.OriginY = OriginY;
+    layer.Caption = SpeedLayerCaption(kind);
+    if (kind == SpeedLayerKind::Intensity) layer.Unit = "%";
+    if (field.Samples == 0 || kind == SpeedLayerKind::Instantaneous) return layer;
+    layer.Field.Grid = field.Grid;
+    for (const AveragedNode& a : field.Nodes) {
+        const double value = kind == SpeedLayerKind::MeanSpeed ? a.MeanSpeed() : 100 * a.Intensity;
+        layer.Field.Values.push_back(a.Inside ? Extended(value)
+                                              : std::numeric_limits<Extended>::quiet_NaN());
+    }
+    layer.Top = ScaleTop(layer.Field);
     return layer;
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/DecimalText.h"
+#include "core/NumberText.h"
 #include "core/SampleStatistics.h"
 
 namespace {
@@ -26,7 +27,42 @@ FieldAverager::FieldAverager(const GridSpec& grid, int64_t expectedSamples, int 
       batchCounts_(batches_, 0) {}
 
 int FieldAverager::BatchOf(int64_t sample) const {
-    return static_cast<int>(std::min<int64_t>(sample * batches_ / expected_, batches_ - 1));
+    const int64_t open = batches_ - openBatch_;
+    const int64_t batch =
+        openBatch_ + (sample - openSample_) * open / std::max<int64_t>(expected_ - openSample_, 1);
+    return static_cast<int>(std::min<int64_t>(batch, batches_ - 1));
+}
+
+void FieldAverager::ExtendWindow(int64_t expectedSamples) {
+    if (expectedSamples <= expected_) return;
+    const int filled = static_cast<int>(
+        std::count_if(batchCounts_.begin(), batchCounts_.end(), [](int64_t c) { return c > 0; }));
+    expected_ = expectedSamples;
+    if (filled == 0 || batches_ < 2) return;
+    // The samples so far take the batches their share of the window asks for (at least one,
+    // and one at least is left for the samples to come); their filled batches, consecutive from
+    // the first, are merged in neighbouring groups.
+    const int kept = static_cast<int>(
+        std::clamp<int64_t>((samples_ * batches_ + expectedSamples / 2) / expectedSamples, 1,
+                            std::min(filled, batches_ - 1)));
+    std::vector<int64_t> counts(batches_, 0);
+    for (int b = 0; b < filled; ++b)
+        counts[static_cast<size_t>(b) * kept / filled] += batchCounts_[b];
+    const size_t nodes = nodes_.size();
+    for (size_t k = 0; k < nodes; ++k) {
+        double* sums = &batchSums_[k * batches_ * 2];
+        std::vector<double> merged(static_cast<size_t>(kept) * 2, 0.0);
+        for (int b = 0; b < filled; ++b) {
+            const size_t g = static_cast<size_t>(b) * kept / filled;
+            merged[g * 2] += sums[b * 2];
+            merged[g * 2 + 1] += sums[b * 2 + 1];
+        }
+        std::fill(sums, sums + static_cast<size_t>(batches_) * 2, 0.0);
+        std::copy(merged.begin(), merged.end(), sums);
+    }
+    batchCounts_ = std::move(counts);
+    openBatch_ = kept;
+    openSample_ = samples_;
 }
 
 void FieldAverager::Add(const VelocityGridField& sample, double time) {
@@ -113,6 +149,12 @@ RunFieldAverage::RunFieldAverage(const GridSpec& grid, FlowProbe probe, double f
       threads_(threads),
       averager_(grid, SamplesOfWindow(from, to, dt, std::max(every, 1))) {}
 
+void RunFieldAverage::ExtendWindow(double now, double to, double dt) {
+    halfStep_ = dt / 2;
+    averager_.ExtendWindow(averager_.Samples() +
+                           SamplesOfWindow(std::max(now, from_), to, dt, every_));
+}
+
 void RunFieldAverage::AfterStep(double time) {
     if (time < from_ - halfStep_) return;
     if (stepsInWindow_++ % every_ != 0) return;
@@ -129,6 +171,10 @@ std::string VtkValue(double v) {
     return std::isfinite(v) ? ExactDecimal(v) : std::string("0");
 }
 }  // namespace
+
+std::string AveragedFieldTitle(const std::string& flow, Extended time) {
+    return flow + " averaged over the run to " + numtext::FormatFixed(time, 3, 6) + " s";
+}
 
 std::string AveragedFieldCsv(const AveragedField& field) {
     std::string out = "x,y,mean_u,mean_v,mean_speed,rms_u,rms_v,intensity,error_u,error_v,inside\n";

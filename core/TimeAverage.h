@@ -4,6 +4,7 @@
 /// added node by node; the result gives, per node, the mean velocity, the rms of its fluctuations,
 /// the turbulence intensity and the standard error of the mean by batch means.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,12 @@ class FieldAverager {
     /// sample and outside in another (a solid part moved over it) is kept as outside.
     void Add(const VelocityGridField& sample, double time);
 
+    /// The window goes on beyond the samples expected (a run continued): `expectedSamples` in
+    /// all now. The samples so far keep their share of the batches, neighbouring filled batches
+    /// merged whole (batch sums add up exactly), and the samples to come are dealt out to the
+    /// batches left, so that every batch again spans about the same stretch of time.
+    void ExtendWindow(int64_t expectedSamples);
+
     int64_t Samples() const { return samples_; }
     const GridSpec& Grid() const { return grid_; }
     AveragedField Result() const;
@@ -60,6 +67,10 @@ class FieldAverager {
     GridSpec grid_;
     int64_t expected_;
     int batches_;
+    // The samples from openSample_ on are dealt out to the batches from openBatch_ on; both are 0
+    // until the window is extended.
+    int64_t openSample_ = 0;
+    int openBatch_ = 0;
     int64_t samples_ = 0;
     double from_ = 0, to_ = 0;
     std::vector<uint8_t> inside_;
@@ -68,10 +79,25 @@ class FieldAverager {
     std::vector<int64_t> batchCounts_;  // samples per batch
 };
 
+/// The window's start when none is asked for: half-way through the run from `start` to `end`.
+inline double DefaultWindowStart(double start, double end) {
+    return start + (end - start) / 2;
+}
+
+/// Whether a window from `from` on gets a sample of a run that ends at `end` in steps of dt: the
+/// run's last step ends at most one step after its end time.
+inline bool WindowStartsInRun(double from, double end, double dt) {
+    return std::isfinite(from) && from <= end + dt;
+}
+
 /// The averaging of a run: from the window's start on, after every `every`-th step, the flow is
 /// sampled on the grid (the nodes shared out between threads) and added.
 class RunFieldAverage {
   public:
+    /// Samples of neighbouring steps are nearly the same: one every fifth step (0.025 s at the
+    /// default step) keeps the sampling within a fifth of the run's time on the default grids.
+    static constexpr int kDefaultEvery = 5;
+
     /// The window [from, to] of a run that steps by dt; `from` is the first sample's time (the
     /// step that reaches it, within half a step).
     RunFieldAverage(const GridSpec& grid, FlowProbe probe, double from, double to, double dt,
@@ -79,6 +105,9 @@ class RunFieldAverage {
     /// After a step that ended at `time`: samples the flow when the window has begun and the
     /// step is one of those sampled.
     void AfterStep(double time);
+    /// The run goes on from `now` to `to` in steps of dt (a Continue): the window grows to
+    /// `to`, the sampling keeping its rhythm of every `every`-th step.
+    void ExtendWindow(double now, double to, double dt);
     const FieldAverager& Averager() const { return averager_; }
     double From() const { return from_; }
     int Every() const { return every_; }
@@ -91,6 +120,9 @@ class RunFieldAverage {
     int64_t stepsInWindow_ = 0;
     FieldAverager averager_;
 };
+
+/// The title of an averages file of the flow `flow` ("Room flow") averaged over a run to `time`.
+std::string AveragedFieldTitle(const std::string& flow, Extended time);
 
 /// The averages as CSV: a header "x,y,mean_u,mean_v,mean_speed,rms_u,rms_v,intensity,
 /// error_u,error_v,inside", one node a row, decimal points, full precision; empty cells where a

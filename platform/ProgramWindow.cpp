@@ -1,8 +1,12 @@
 #include "platform/ProgramWindow.h"
 
+#include <omp.h>
+
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -86,17 +90,39 @@ void ProgramWindow::ShowProgress() {
 
 void ProgramWindow::Redraw() {
     const DrawOptions options = Options();
+    const SpeedLayerKind kind = SpeedLayer();
     std::function<void(Canvas&)> underlay;
-    if (options.SpeedMap) {
+    if (options.SpeedMap && kind == SpeedLayerKind::Instantaneous) {
         const int width = canvas_.Width(), height = canvas_.Height();
-        const SpeedMapLayer& layer =
-            speedMap_.For(view_.Scale, view_.OriginX, view_.OriginY, width, height, flowGeneration_,
-                          [&] { return engine_.SampleSpeedMap(view_, width, height); });
+        const SpeedMapLayer& layer = speedMap_.For(
+            view_.Scale, view_.OriginX, view_.OriginY, width, height, flowGeneration_, [&] {
+                SpeedMapLayer sampled = engine_.SampleSpeedMap(view_, width, height);
+                sampled.Caption = SpeedLayerCaption(kind);
+                return sampled;
+            });
         underlay = [&layer](Canvas& canvas) { layer.Draw(canvas); };
+    } else if (options.SpeedMap) {
+        // The averages' own grid, drawn under any view: nothing to sample again.
+        averagedLayer_ =
+            AveragedMapLayer(averaging_.Result(), kind, view_.Scale, view_.OriginX, view_.OriginY);
+        if (!averagedLayer_.Field.Values.empty())
+            underlay = [this](Canvas& canvas) { averagedLayer_.Draw(canvas); };
     }
     engine_.DrawArea(canvas_, view_, options, std::move(underlay));
     UpdateStatus();
+    if (options.SpeedMap && kind != SpeedLayerKind::Instantaneous && !averaging_.HasSamples())
+        statusPanel_->setText(
+            QStringLiteral("Осредненного поля нет: отметьте «Осреднять поле» и выполните расчет"));
     paintBox1_->repaint();
+}
+
+SpeedLayerKind ProgramWindow::SpeedLayer() const {
+    return static_cast<SpeedLayerKind>(std::max(cbSpeedLayer_->currentIndex(), 0));
+}
+
+std::optional<double> ProgramWindow::AverageFrom() const {
+    if (edAverageFrom_->text().trimmed().isEmpty()) return std::nullopt;
+    return ReadRealField(edAverageFrom_);
 }
 
 void ProgramWindow::RepaintPicture() {
@@ -121,11 +147,19 @@ void ProgramWindow::RunVortexes(bool continuing) {
         // refused run leaves them as they were.
         const PlannedRun planned =
             engine_.PlanRun({edMaxFreeVortex_, edMaxTime_, edDt_}, continuing);
+        const bool averaging = cbAverageField_->isChecked();
+        const std::optional<double> from = AverageFrom();
+        const WindowAveraging::Run window{planned.Start, planned.End, planned.Dt, continuing};
+        WindowAveraging::Check(averaging, from, window);
         // A smaller maximum drops the newest free vortices, keeping the oldest: only when asked.
         if (planned.Dropped > 0 &&
             !dialogs_.Confirm(
                 Text(DroppedVortexesText(planned.FreeCount, planned.MaxFree) + "\nПродолжить?")))
             return;
+        const FieldExportRegion region = engine_.ExportRegion();
+        const NodeCounts grid = engine_.AverageGrid();
+        averaging_.Begin(averaging, from, window, region.GridByCounts(grid.NX, grid.NY),
+                         region.Probe, omp_get_max_threads());
         Redraw();
         SetRunState(RunKind::Vortexes);
         VortexRunStarting(continuing);
@@ -133,6 +167,7 @@ void ProgramWindow::RunVortexes(bool continuing) {
         planned.Go();
     };
     RunExclusive(RunKind::Vortexes, run, [&] { return ran; });
+    averaging_.End();
 }
 
 void ProgramWindow::RunExclusive(RunKind kind, const std::function<void()>& command,
@@ -184,6 +219,7 @@ void ProgramWindow::StopCommand() {
 
 void ProgramWindow::AfterStep() {
     ++flowGeneration_;
+    averaging_.AfterStep(engine_.CurrentTime());
     engine_.DrawMoving(canvas_);
     paintBox1_->repaint();
     ShowProgress();
@@ -204,6 +240,7 @@ void ProgramWindow::AreaReplaced() {
     btnContinue_->setEnabled(false);
     engine_.EraseFlowLines();
     engine_.ResetRun();
+    averaging_.Reset();
     ++flowGeneration_;
     Redraw();
 }
@@ -327,6 +364,7 @@ void ProgramWindow::OpenFile(const QString& fileName) {
 void ProgramWindow::LoadVortexFile(const QString& fileName) {
     // A refused file throws here and leaves everything as it was.
     engine_.LoadVortexFile(LocalPath(fileName));
+    averaging_.Reset();
     ++flowGeneration_;
     Redraw();
     ShowProgress();
@@ -355,8 +393,14 @@ void ProgramWindow::SavePictureCommand() {
 
 void ProgramWindow::ExportFieldCommand() {
     RunCommand(dialogs_, [this] {
+        fieldExport_->OfferAverages(averaging_.HasSamples(), engine_.AverageGrid());
         if (fieldExport_->exec() != QDialog::Accepted) return;
-        ExportVelocityField(this, fieldExport_->Choice(), engine_.ExportRegion());
+        const FieldExportChoice choice = fieldExport_->Choice();
+        const FieldExportRegion region = engine_.ExportRegion();
+        if (choice.Averaged)
+            ExportAveragedField(choice, averaging_.Result(), region.AveragedTitle);
+        else
+            ExportVelocityField(this, choice, region);
     });
 }
 

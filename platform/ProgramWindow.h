@@ -3,18 +3,22 @@
 #include <QMainWindow>
 #include <QStyle>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/SpeedMap.h"
 #include "platform/DialogsReporter.h"
 #include "platform/QtCanvas.h"
 #include "platform/UserDialogs.h"
+#include "platform/WindowAveraging.h"
 #include "platform/WindowEngine.h"
 
 class AboutDialog;
 class CanvasView;
 class FieldExportDialog;
 class QAction;
+class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -89,6 +93,8 @@ class ProgramWindow : public QMainWindow, private RunObserver {
     bool RunInProgress() const { return runKind_ != RunKind::None; }
     AboutDialog& About() const { return *about_; }
     FieldExportDialog& FieldExport() const { return *fieldExport_; }
+    /// The time averages of the field over the runs so far.
+    const WindowAveraging& Averaging() const { return averaging_; }
 
     // --- Commands, as the buttons, the menu and the drawing area run them ---
     void StartCommand();
@@ -134,7 +140,11 @@ class ProgramWindow : public QMainWindow, private RunObserver {
     /// platform's font when that is more, `heightBelowMenu` adding the menu bar's height), the
     /// about box and the field export dialog, the engine attached and the first area drawn.
     void Open(QSize least, bool heightBelowMenu);
+    /// The run's fields, and under them whether and from when the run averages the field.
     QGroupBox* BuildRunParametersGroup();
+    /// What the speed layer shows (the present speed, the mean speed, the intensity), for the
+    /// program to place beside its speed-map toggle.
+    QComboBox* BuildSpeedLayerChoice();
     QGroupBox* BuildModellingGroup();
     QGroupBox* BuildFlowLineGroup();
     /// The central widget: a row that the program fills with its controls, then adds the
@@ -192,6 +202,10 @@ class ProgramWindow : public QMainWindow, private RunObserver {
 
   private:
     void RunVortexes(bool continuing);
+    /// The averaging window's start as the field says: none when it is empty (half-way through
+    /// the run); throws for a text that is not a number.
+    std::optional<double> AverageFrom() const;
+    SpeedLayerKind SpeedLayer() const;
     void AfterStep() override;
     void PictureResized(QSize size);
     /// Moves the picture's origin by a drag's movement.
@@ -206,6 +220,10 @@ class ProgramWindow : public QMainWindow, private RunObserver {
     // The speed picture of the last full redraw; flowGeneration_ counts the changes of the flow.
     SpeedMapCache speedMap_;
     int flowGeneration_ = 0;
+    WindowAveraging averaging_;
+    // The layer of the averages as the last full redraw drew it (the picture's copies draw it
+    // again).
+    SpeedMapLayer averagedLayer_;
 
     RunKind runKind_ = RunKind::None;
     bool closePending_ = false;
@@ -216,6 +234,9 @@ class ProgramWindow : public QMainWindow, private RunObserver {
     QLineEdit* edMaxFreeVortex_ = nullptr;
     QLineEdit* edMaxTime_ = nullptr;
     QLineEdit* edDt_ = nullptr;
+    QCheckBox* cbAverageField_ = nullptr;
+    QLineEdit* edAverageFrom_ = nullptr;
+    QComboBox* cbSpeedLayer_ = nullptr;
     QPushButton* btnStart_ = nullptr;
     QPushButton* btnContinue_ = nullptr;
     QPushButton* btnStop_ = nullptr;

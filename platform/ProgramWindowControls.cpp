@@ -2,6 +2,8 @@
 // toolbars, and the menu commands both programs have.
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,7 +33,35 @@ QGroupBox* ProgramWindow::BuildRunParametersGroup() {
     grid->addWidget(Label("Шаг по времени"), 2, 0);
     grid->addWidget(edDt_, 2, 1);
     grid->addWidget(Label("сек."), 2, 2);
+
+    // The time averages: from the window's start on, every fifth step adds the flow on the
+    // averages' grid; an empty start is half-way through the run, as the tools take it.
+    cbAverageField_ = Named(new QCheckBox(QStringLiteral("Осреднять поле с")), "cbAverageField");
+    cbAverageField_->setToolTip(QStringLiteral(
+        "Средняя скорость и интенсивность турбулентности по расчету, с момента справа (пусто, T/2 "
+        "— "
+        "с середины расчета). «Начать» начинает осреднение заново, «Продолжить» добавляет к "
+        "нему."));
+    edAverageFrom_ = EditField("edAverageFrom", "", setup_.FieldWidth);
+    edAverageFrom_->setPlaceholderText(QStringLiteral("T/2"));
+    grid->addWidget(cbAverageField_, 3, 0);
+    grid->addWidget(edAverageFrom_, 3, 1);
+    grid->addWidget(Label("сек."), 3, 2);
+    DisableDuringRuns({static_cast<QWidget*>(cbAverageField_), edAverageFrom_});
     return motion;
+}
+
+QComboBox* ProgramWindow::BuildSpeedLayerChoice() {
+    cbSpeedLayer_ = Named(new QComboBox, "cbSpeedLayer");
+    // Named as the colour bar names them, in the order of SpeedLayerKind.
+    for (const SpeedLayerKind kind :
+         {SpeedLayerKind::Instantaneous, SpeedLayerKind::MeanSpeed, SpeedLayerKind::Intensity})
+        cbSpeedLayer_->addItem(QString::fromStdString(SpeedLayerCaption(kind)));
+    cbSpeedLayer_->setToolTip(QStringLiteral(
+        "Что показывает поле скоростей: скорость сейчас или, по осредненному полю, среднюю "
+        "скорость или интенсивность турбулентности"));
+    connect(cbSpeedLayer_, &QComboBox::currentIndexChanged, this, [this] { Redraw(); });
+    return cbSpeedLayer_;
 }
 
 QGroupBox* ProgramWindow::BuildModellingGroup() {

@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFormLayout>
@@ -70,6 +71,16 @@ FieldExportDialog::FieldExportDialog(UserDialogs& dialogs, QWidget* parent)
     edGridStep_->SetStep(0.01);
     edGridStep_->SetValue(0.05);
 
+    cbAveraged_ = new QCheckBox;
+    cbAveraged_->setObjectName(QStringLiteral("cbAveraged"));
+    cbAveraged_->setEnabled(false);
+    // The averages have their own grid: the grid's fields do not apply to them.
+    connect(cbAveraged_, &QCheckBox::toggled, this, [this](bool averaged) {
+        for (QWidget* gridField :
+             std::initializer_list<QWidget*>{rbCounts_, rbStep_, edNX_, edNY_, edGridStep_})
+            gridField->setEnabled(!averaged);
+    });
+
     edCsvFile_ = new FileNameEdit(dialogs_);
     edCsvFile_->setObjectName(QStringLiteral("edCsvFile"));
     edCsvFile_->SetDialog(QStringLiteral("Файл CSV"), QStringLiteral("Таблицы CSV (*.csv)|*.csv"),
@@ -95,6 +106,7 @@ FieldExportDialog::FieldExportDialog(UserDialogs& dialogs, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addWidget(cbAveraged_);
     layout->addLayout(files);
     layout->addWidget(new QLabel(
         QStringLiteral("Узлы в стенах и в твердых телах отмечаются как лежащие вне потока.")));
@@ -108,9 +120,19 @@ FieldExportChoice FieldExportDialog::Choice() const {
     c.NX = static_cast<int>(std::lround(edNX_->Value()));
     c.NY = static_cast<int>(std::lround(edNY_->Value()));
     c.Step = edGridStep_->Value();
+    c.Averaged = cbAveraged_->isEnabled() && cbAveraged_->isChecked();
     c.CsvFile = WithExtension(edCsvFile_->text().trimmed(), QStringLiteral("csv"));
     c.VtkFile = WithExtension(edVtkFile_->text().trimmed(), QStringLiteral("vtk"));
     return c;
+}
+
+void FieldExportDialog::OfferAverages(bool available, NodeCounts grid) {
+    cbAveraged_->setText(
+        QStringLiteral("Осредненное поле (средние, пульсации, ошибки) на его сетке %1 × %2")
+            .arg(grid.NX)
+            .arg(grid.NY));
+    if (!available) cbAveraged_->setChecked(false);
+    cbAveraged_->setEnabled(available);
 }
 
 void FieldExportDialog::TryAccept() {
@@ -123,7 +145,7 @@ void FieldExportDialog::TryAccept() {
         dialogs_.ShowMessage(QStringLiteral("Файлы CSV и VTK должны быть разными"));
         return;
     }
-    if (!c.ByStep && int64_t(c.NX) * c.NY > kMaxGridNodes) {
+    if (!c.Averaged && !c.ByStep && int64_t(c.NX) * c.NY > kMaxGridNodes) {
         dialogs_.ShowMessage(QStringLiteral("Слишком много узлов сетки: не более %1")
                                  .arg(static_cast<qlonglong>(kMaxGridNodes)));
         return;
@@ -161,6 +183,12 @@ bool ExportVelocityField(QWidget* parent, const FieldExportChoice& choice,
     if (!choice.CsvFile.isEmpty()) WriteText(choice.CsvFile, VelocityGridCsv(field));
     if (!choice.VtkFile.isEmpty()) WriteText(choice.VtkFile, VelocityGridVtk(field, region.Title));
     return true;
+}
+
+void ExportAveragedField(const FieldExportChoice& choice, const AveragedField& field,
+                         const std::string& title) {
+    if (!choice.CsvFile.isEmpty()) WriteText(choice.CsvFile, AveragedFieldCsv(field));
+    if (!choice.VtkFile.isEmpty()) WriteText(choice.VtkFile, AveragedFieldVtk(field, title));
 }
 
 void SavePictureCommand(UserDialogs& dialogs, const QtCanvas& picture,

@@ -36,9 +36,10 @@ struct RunFields {
 /// A vortex run read from the fields and checked by the engine, not started yet.
 struct PlannedRun {
     int MaxFree = 0;
-    int FreeCount = 0;         ///< the free vortices the run starts with
-    int32_t Dropped = 0;       ///< the newest free vortices a smaller maximum would drop
-    std::function<void()> Go;  ///< runs it, with the values read
+    int FreeCount = 0;                  ///< the free vortices the run starts with
+    int32_t Dropped = 0;                ///< the newest free vortices a smaller maximum would drop
+    double Start = 0, End = 0, Dt = 0;  ///< the run's start and end time and its step, s
+    std::function<void()> Go;           ///< runs it, with the values read
 };
 
 /// What the next Continue is proposed after a load, as the run fields' texts.
@@ -58,6 +59,8 @@ class WindowEngine {
 
     // --- State, as the labels and the status bar show it ---
     virtual std::string ElapsedTimeLabel() const = 0;
+    /// The flow's time, s.
+    virtual double CurrentTime() const = 0;
     virtual int32_t FreeVortexCount() const = 0;
     virtual const std::string& StatusText() const = 0;
 
@@ -79,6 +82,8 @@ class WindowEngine {
     virtual void SaveVortexFile(const std::filesystem::path& file) const = 0;
     virtual RunProposalTexts ProposalsAfterLoad() const = 0;
     virtual FieldExportRegion ExportRegion() const = 0;
+    /// The grid of the field's time averages over the export region.
+    virtual NodeCounts AverageGrid() const = 0;
 
     // --- The picture ---
     /// The pixel mapping of the last full redraw, for the flow lines drawn onto it.

@@ -29,6 +29,7 @@ class WindowEngineOf : public WindowEngine {
         TheEngine.BuildArea();
     }
     int32_t FreeVortexCount() const override { return TheEngine.FreeVortexCount; }
+    double CurrentTime() const override { return static_cast<double>(TheEngine.CurTime); }
     const std::string& StatusText() const override { return TheEngine.StatusText; }
 
     PlannedRun PlanRun(const RunFields& fields, bool continuing) override {
@@ -42,6 +43,9 @@ class WindowEngineOf : public WindowEngine {
         run.MaxFree = maxFree;
         run.FreeCount = freeCount;
         run.Dropped = continuing ? TheEngine.VortexesDroppedBy(maxFree) : 0;
+        run.Start = static_cast<double>(startTime);
+        run.End = static_cast<double>(maxTime);
+        run.Dt = static_cast<double>(dt);
         run.Go = [this, maxFree, freeCount, dt, maxTime, startTime] {
             TheEngine.Run(maxFree, freeCount, dt, maxTime, startTime);
         };
@@ -94,6 +98,7 @@ class WindowEngineOf : public WindowEngine {
         region.GridByStep = [this, byStep](Extended step) { return byStep(TheEngine, step); };
         region.Probe = probe(TheEngine);
         region.Title = name + " at " + numtext::FormatFixed(TheEngine.CurTime, 3, 6) + " s";
+        region.AveragedTitle = AveragedFieldTitle(name, TheEngine.CurTime);
         return region;
     }
 };

@@ -232,18 +232,28 @@ struct RoomProgram {
     /// The scene as the window's options draw it, over the speed layer of its view or not.
     static QImage ScenePicture(Window& window, bool speedMap) {
         const QtCanvas& shown = window.Picture();
+        SpeedMapLayer layer =
+            SampleRoomSpeedMap(window.Engine(), window.View(), shown.Width(), shown.Height());
+        // The window names the quantity under the colour bar.
+        layer.Caption = SpeedLayerCaption(SpeedLayerKind::Instantaneous);
+        return ScenePictureOver(window, speedMap ? &layer : nullptr);
+    }
+    /// The scene as the window's options draw it, over `layer` (none: nothing under it).
+    static QImage ScenePictureOver(Window& window, const SpeedMapLayer* layer) {
+        const QtCanvas& shown = window.Picture();
         QtCanvas expected(shown.Width(), shown.Height());
         RoomScene scene(window.Engine());
         scene.VortexSize = window.Scene().VortexSize;
-        const RoomView view = window.View();
-        const SpeedMapLayer layer =
-            SampleRoomSpeedMap(window.Engine(), view, shown.Width(), shown.Height());
-        if (speedMap) scene.Underlay = [&](Canvas& c) { layer.Draw(c); };
-        scene.DrawArea(expected, view, Child<QCheckBox>(window, "cbDrawAxes")->isChecked(),
+        if (layer) scene.Underlay = [layer](Canvas& c) { layer->Draw(c); };
+        scene.DrawArea(expected, window.View(), Child<QCheckBox>(window, "cbDrawAxes")->isChecked(),
                        Child<QCheckBox>(window, "cbDrawFreeVortexes")->isChecked(),
                        Child<QCheckBox>(window, "cbDrawFixedVortexes")->isChecked());
         return expected.Image();
     }
+    // The time averages: a short run, the grid the tool takes by default, the tool itself.
+    static constexpr const char* kAverageRun = "0,1";
+    static constexpr int kAverageGridNodes = 26 * 16;
+    static constexpr const char* kTool = CLI_TOOL;
 
     /// A full redraw with the present options.
     static void Redraw(Window& window) { window_cases::Button(window, "btnDraw")->click(); }

@@ -2,14 +2,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +31,7 @@
 #include "platform/SpinField.h"
 #include "shelterflow/app/DustPropertiesDialog.h"
 #include "shelterflow/app/ShelterAreaParamsDialog.h"
+#include "shelterflow/engine/DustReplicas.h"
 #include "shelterflow/engine/DustTexts.h"
 
 namespace {
@@ -72,6 +79,13 @@ void PrepareConcentration(Window& window, int particles, int moments) {
     Pages(window)->setCurrentIndex(0);
     Child<SpinField>(window, "edNumParticle")->SetValue(particles);
     Child<SpinField>(window, "edNumIteration")->SetValue(moments);
+}
+
+/// A short vortex run (to 0,02 s), then the concentration page with 3 particles at 2 moments.
+void RunFlowForTheDust(Window& window) {
+    SetText(window, "edMaxTime", "0,02");
+    Button(window, "btnStart")->click();
+    PrepareConcentration(window, 3, 2);
 }
 
 }  // namespace
@@ -266,9 +280,7 @@ void ShelterflowAppTest::pageSwitchRefusedDuringRuns() {
 void ShelterflowAppTest::concentrationRunShowsItsResults() {
     ScriptedUserDialogs dialogs;
     Window window(dialogs);
-    SetText(window, "edMaxTime", "0,02");
-    Button(window, "btnStart")->click();
-    PrepareConcentration(window, 3, 2);
+    RunFlowForTheDust(window);
     QString buttonsDuringRun;
     AtFirstStep([&] {
         buttonsDuringRun = ConcentrationButtons(window) + RunButtons(window);
@@ -459,6 +471,112 @@ void ShelterflowAppTest::concentrationOnAnUncomputedFlowAsksFirst() {
     QCOMPARE(window.Engine().FreeVortexCount, freeBefore);
     QCOMPARE(ConcentrationButtons(window), QString("S-"));
     QVERIFY(!window.RunInProgress());
+}
+
+void ShelterflowAppTest::replicasShowTheirSpreadAndOneRunAsBefore() {
+    ScriptedUserDialogs dialogs;
+    Window window(dialogs);
+    RunFlowForTheDust(window);
+    auto* replicas = Child<SpinField>(window, "edReplicas");
+    QCOMPARE(replicas->Value(), 1.0);
+    QPushButton* start = Button(window, "btnStartCountConcentration");
+
+    // Replicas share a flow that stands still: with moving vortices they are refused.
+    replicas->SetValue(6);
+    Child<QRadioButton>(window, "rgMoveVortexes1")->setChecked(true);
+    {
+        DialogCloser closer;
+        start->click();
+        QVERIFY(closer.shown.isEmpty());
+    }
+    QCOMPARE(dialogs.Texts(Kind::Error),
+             QStringList{"Повторы считаются при неподвижных вихрях: выберите «Вихри неподвижны» "
+                         "или один повтор"});
+    Child<QRadioButton>(window, "rgMoveVortexes0")->setChecked(true);
+
+    // The replicas as the engine gives them on this flow.
+    shelter::ReplicaRun settings;
+    settings.NumParticle = 3;
+    settings.NumIteration = 2;
+    std::vector<shelter::ReplicaResult> reference;
+    QVERIFY(shelter::RunDustReplicas(window.Engine(), 0, 6, settings, reference));
+    const shelter::ReplicaSummary summary = shelter::SummariseReplicas(reference);
+    QVERIFY(summary.OutConcentration.HalfWidth95 > 0);  // the draws differ
+
+    auto text = [](const std::string& utf8) { return QString::fromStdString(utf8); };
+    QString shownAs;
+    QVERIFY(AnswerModal(
+        [&] { start->click(); },
+        [&](QWidget* modal) {
+            shownAs = modal->objectName();
+            QCOMPARE(Text(*modal, "lbOutputConcentration"),
+                     text(shelter::ConcentrationIntervalText(
+                         summary.OutConcentration.Mean, summary.OutConcentration.HalfWidth95, 6)));
+            QVERIFY(Text(*modal, "lbOutputConcentration").endsWith(" кг/м3 (95 %, 6 повторов)"));
+            QCOMPARE(Text(*modal, "lbRealInputConcentration"),
+                     text(shelter::ConcentrationIntervalText(
+                         summary.InConcentration.Mean, summary.InConcentration.HalfWidth95, 6)));
+            QCOMPARE(Text(*modal, "lbDrawnOff"),
+                     text(shelter::DrawnOffFractionText(summary.DrawnOffFraction)));
+            QVERIFY(Child<QLabel>(*modal, "lbDrawnOff")->isVisible());
+            QVERIFY(!Child<QLabel>(*modal, "lbEscaped")->isVisible());
+            auto* table = Child<QTableWidget>(*modal, "sgDispersedComposition");
+            QCOMPARE(table->rowCount(), int(summary.Shares.size()));
+            for (int r = 0; r < table->rowCount(); ++r)
+                QCOMPARE(table->item(r, 3)->text(),
+                         text(shelter::ShareIntervalText(summary.Shares[r])));
+
+            // The histogram holds every replica once.
+            auto* histogram = Child<QChartView>(*modal, "chHistogram");
+            QVERIFY(histogram->isVisible());
+            auto* bins = qobject_cast<QBarSeries*>(histogram->chart()->series().value(0));
+            QVERIFY(bins);
+            double counted = 0;
+            for (int b = 0; b < bins->barSets()[0]->count(); ++b)
+                counted += bins->barSets()[0]->at(b);
+            QCOMPARE(counted, 6.0);
+            // The composition: a bar per fraction at its mean share, its interval as an error bar.
+            auto* composition = Child<QChartView>(*modal, "chComposition");
+            QVERIFY(composition->isVisible());
+            const QList<QAbstractSeries*> series = composition->chart()->series();
+            auto* bars = qobject_cast<QBarSeries*>(series.value(0));
+            QVERIFY(bars);
+            QCOMPARE(series.size(), 1 + int(summary.Shares.size()));
+            for (int j = 0; j < int(summary.Shares.size()); ++j) {
+                const SampleSummary& share = summary.Shares[j];
+                QCOMPARE(bars->barSets()[0]->at(j), share.Mean);
+                auto* error = qobject_cast<QLineSeries*>(series[1 + j]);
+                QVERIFY(error);
+                double low = 1e9, high = -1e9;
+                for (const QPointF& p : error->points()) {
+                    low = std::min(low, p.y());
+                    high = std::max(high, p.y());
+                }
+                QCOMPARE(low, share.Mean - share.HalfWidth95);
+                QCOMPARE(high, share.Mean + share.HalfWidth95);
+            }
+            qobject_cast<QDialog*>(modal)->accept();
+        }));
+    QCOMPARE(shownAs, QString("frmShowOutputConcentration"));
+    QCOMPARE(Text(window, "lbStep"), QString("Повторов готово: 6 из 6"));
+    QCOMPARE(ConcentrationButtons(window), QString("S-"));
+
+    // One run again: the window as it always was, with the run's own numbers.
+    replicas->SetValue(1);
+    QVERIFY(AnswerModal(
+        [&] { start->click(); },
+        [&](QWidget* modal) {
+            const shelter::DustTransport& dust = window.Engine().Dust;
+            QCOMPARE(Text(*modal, "lbOutputConcentration"),
+                     text(shelter::ConcentrationText(dust.OutConcentration)));
+            QCOMPARE(Text(*modal, "lbEscaped"), text(shelter::EscapedCountText(dust.EscapedCount)));
+            QVERIFY(Child<QLabel>(*modal, "lbEscaped")->isVisible());
+            for (const char* spread : {"lbDrawnOff", "chHistogram", "chComposition"})
+                QVERIFY(!Child<QWidget>(*modal, spread)->isVisible());
+            qobject_cast<QDialog*>(modal)->accept();
+        }));
+    // Replica 0 is that single run.
+    QVERIFY(SameBits(window.Engine().Dust.OutConcentration, reference[0].OutConcentration));
 }
 
 // --- Picture ------------------------------------------------------------------------------------

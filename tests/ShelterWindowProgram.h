@@ -217,20 +217,32 @@ struct ShelterProgram {
     /// The scene with its particles as the window's toggles draw it, over the speed layer of its
     /// view or not.
     static QImage ScenePicture(Window& window, bool speedMap) {
+        const QtCanvas& shown = window.Picture();
+        SpeedMapLayer layer =
+            SampleShelterSpeedMap(window.Engine(), window.View(), shown.Width(), shown.Height());
+        // The window names the quantity under the colour bar.
+        layer.Caption = SpeedLayerCaption(SpeedLayerKind::Instantaneous);
+        return ScenePictureOver(window, speedMap ? &layer : nullptr);
+    }
+    /// The scene with its particles as the window's toggles draw it, over `layer` (none: nothing
+    /// under it).
+    static QImage ScenePictureOver(Window& window, const SpeedMapLayer* layer) {
         using window_cases::Action;
         const QtCanvas& shown = window.Picture();
         QtCanvas expected(shown.Width(), shown.Height());
         ShelterScene scene(window.Engine());
         scene.VortexSize = window.Scene().VortexSize;
-        const SpeedMapLayer layer =
-            SampleShelterSpeedMap(window.Engine(), window.View(), shown.Width(), shown.Height());
-        if (speedMap) scene.Underlay = [&](Canvas& c) { layer.Draw(c); };
+        if (layer) scene.Underlay = [layer](Canvas& c) { layer->Draw(c); };
         scene.DrawArea(expected, window.View(), Action(window, "tbDrawAxes")->isChecked(),
                        Action(window, "tbDrawFixedVortexes")->isChecked(),
                        Action(window, "tbDrawFreeVortexes")->isChecked());
         scene.DrawParticles(expected);
         return expected.Image();
     }
+    // The time averages: a short run, the grid the tool takes by default, the tool itself.
+    static constexpr const char* kAverageRun = "0,1";
+    static constexpr int kAverageGridNodes = 21 * 15;
+    static constexpr const char* kTool = CLI_TOOL;
 
     /// A full redraw: the axes' toggle, twice.
     static void Redraw(Window& window) {

@@ -19,6 +19,7 @@ class ShelterflowAppTest : public WindowCasesTest {
     void stoppedOrRefusedConcentrationRun();
     void concentrationOnAnUncomputedFlowAsksFirst_data();
     void concentrationOnAnUncomputedFlowAsksFirst();
+    void replicasShowTheirSpreadAndOneRunAsBefore();
 
     // Picture
     void originZoomsAboutTheCentre();

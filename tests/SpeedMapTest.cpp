@@ -90,3 +90,56 @@ TEST(SpeedMap, PaintsTheAirAndLeavesSolidPartsAndTheOutside) {
     EXPECT_EQ(canvas.PixelAt(canvas.Width() - 14, 20), SpeedColor(1));
     EXPECT_EQ(canvas.PixelAt(canvas.Width() - 14, 20 + 109), SpeedColor(0));
 }
+
+TEST(SpeedMap, AveragedLayersShowTheMeanSpeedOrTheIntensity) {
+    // The field x + 1 of BoxField, averaged with a fluctuation +-0.5 in u: the mean speed is the
+    // steady speed, the intensity sqrt(0.25 / 2) / (x + 1), in percent.
+    const VelocityGridField steady = BoxField();
+    FieldAverager averager(steady.Grid, 2);
+    for (const Extended swing : {0.5L, -0.5L}) {
+        VelocityGridField sample = steady;
+        for (GridVelocity& n : sample.Nodes)
+            n.U += swing;
+        averager.Add(sample, 0);
+    }
+    const AveragedField averages = averager.Result();
+    const SpeedMapLayer mean = AveragedMapLayer(averages, SpeedLayerKind::MeanSpeed, 100, 20, 120);
+    const SpeedMapLayer intensity =
+        AveragedMapLayer(averages, SpeedLayerKind::Intensity, 100, 20, 120);
+    EXPECT_EQ(mean.Unit, "м/с");
+    EXPECT_EQ(mean.Caption, "средняя скорость");
+    EXPECT_EQ(intensity.Unit, "%");
+    EXPECT_EQ(intensity.Caption, "интенсивность");
+    const NodeValues speeds = SpeedsOf(steady);
+    for (size_t k = 0; k < steady.Nodes.size(); ++k) {
+        const GridVelocity& n = steady.Nodes[k];
+        ASSERT_EQ(std::isfinite(mean.Field.Values[k]), n.Inside) << k;
+        ASSERT_EQ(std::isfinite(speeds.Values[k]), n.Inside) << k;
+        if (!n.Inside) continue;
+        EXPECT_NEAR(double(mean.Field.Values[k]), double(n.Speed()), 1e-15) << k;
+        EXPECT_NEAR(double(intensity.Field.Values[k]), 100 * std::sqrt(0.125) / double(n.U), 1e-12)
+            << k;
+    }
+    EXPECT_NEAR(double(mean.Top), double(SpeedScaleTop(steady)), 1e-15);
+    // Without samples, or asked for the present speed, the layer is empty and draws nothing.
+    QtCanvas blank(300, 150);
+    AveragedMapLayer(AveragedField{}, SpeedLayerKind::MeanSpeed, 100, 20, 120).Draw(blank);
+    AveragedMapLayer(averages, SpeedLayerKind::Instantaneous, 100, 20, 120).Draw(blank);
+    EXPECT_EQ(blank.Image(), QtCanvas(300, 150).Image());
+}
+
+TEST(SpeedMap, ColourBarNamesItsQuantity) {
+    // The caption goes under the bar's "0"; the top label carries the unit.
+    auto bar = [](const std::string& unit, const std::string& caption) {
+        QtCanvas canvas(300, 200);
+        DrawSpeedBar(canvas, 3, unit, caption);
+        return canvas.Image();
+    };
+    const QImage plain = bar("м/с", ""), named = bar("м/с", "средняя скорость");
+    const QImage other = bar("м/с", "интенсивность"), percent = bar("%", "");
+    const QRect under(0, 20 + 150 + 14, 300, 200 - 184);
+    EXPECT_NE(named.copy(under), plain.copy(under));
+    EXPECT_NE(named.copy(under), other.copy(under));
+    EXPECT_EQ(named.copy(0, 0, 300, 184), plain.copy(0, 0, 300, 184));
+    EXPECT_NE(percent.copy(0, 0, 300, 18), plain.copy(0, 0, 300, 18));
+}

@@ -215,3 +215,101 @@ TEST(FieldAverage, RunSamplesFromTheWindowsStart) {
     EXPECT_EQ(sparse.Averager().Samples(), 3);
     EXPECT_NEAR(sparse.Averager().Result().Nodes[0].MeanU, 0.7, 1e-15);
 }
+
+TEST(FieldAverage, ExtendedWindowKeepsTheSumsAndEvensOutTheBatches) {
+    // A correlated series averaged in two windows, the first expected to hold half of it and
+    // then extended to the whole, against one window that expected the whole from the start.
+    const GridSpec grid = SmallGrid();
+    std::mt19937_64 generator(11);
+    const std::vector<double> series = Ar1(0.7, 400, generator);
+    auto sample = [&](size_t m) {
+        VelocityGridField f = Field(grid, 0, 0);
+        f.Nodes[1] = {series[m], -series[m] / 2, true};
+        return f;
+    };
+    FieldAverager whole(grid, 400), extended(grid, 200);
+    for (size_t m = 0; m < 400; ++m) {
+        if (m == 200) extended.ExtendWindow(400);
+        whole.Add(sample(m), double(m));
+        extended.Add(sample(m), double(m));
+    }
+    const AveragedField a = whole.Result(), b = extended.Result();
+    EXPECT_EQ(b.Samples, 400);
+    EXPECT_EQ(b.Batches, 20);
+    // The node sums go on as they were: the same numbers to the bit.
+    EXPECT_EQ(b.Nodes[1].MeanU, a.Nodes[1].MeanU);
+    EXPECT_EQ(b.Nodes[1].RmsV, a.Nodes[1].RmsV);
+    // Twenty batches of ten merged into ten of twenty, the rest dealt out by twenty: the layout
+    // of the single window, so the same error but for the order of the additions.
+    EXPECT_NEAR(b.Nodes[1].ErrorU, a.Nodes[1].ErrorU, 1e-14);
+    EXPECT_NEAR(b.Nodes[1].ErrorU, BatchMeansError(series, 20), 1e-14);
+
+    // A window ended early (a stopped run, 30 of 100 samples) and extended by 100 more:
+    // 30 / 130 of the batches keep the first samples, the others share the rest evenly.
+    FieldAverager stopped(grid, 100);
+    for (size_t m = 0; m < 30; ++m)
+        stopped.Add(sample(m), double(m));
+    stopped.ExtendWindow(130);
+    for (size_t m = 30; m < 130; ++m)
+        stopped.Add(sample(m), double(m));
+    const AveragedField c = stopped.Result();
+    EXPECT_EQ(c.Samples, 130);
+    EXPECT_EQ(c.Batches, 20);
+    const std::vector<double> first130(series.begin(), series.begin() + 130);
+    EXPECT_NEAR(c.Nodes[1].MeanU, Summarise(first130).Mean, 1e-14);
+    EXPECT_NEAR(c.Nodes[1].ErrorU, BatchMeansError(first130, 20), 0.25 * c.Nodes[1].ErrorU);
+
+    // A window that has no sample yet just expects more; a smaller count changes nothing.
+    FieldAverager empty(grid, 10);
+    empty.ExtendWindow(40);
+    empty.ExtendWindow(5);
+    for (size_t m = 0; m < 40; ++m)
+        empty.Add(sample(m), double(m));
+    EXPECT_EQ(empty.Result().Batches, 20);
+}
+
+TEST(FieldAverage, ContinuedRunKeepsTheSamplingRhythm) {
+    // Every second step from 0.5 s; the run ends at 1.0 s and is continued to 1.4 s: the steps
+    // at 0.5, 0.7, 0.9, 1.1 and 1.3 s are sampled, as in one run to 1.4 s.
+    double now = 0;
+    FlowProbe probe;
+    probe.InFlow = [](TRealPoint) { return true; };
+    probe.VelocityAt = [&now](TRealPoint, Extended& U, Extended& V) {
+        U = now;
+        V = 0;
+    };
+    RunFieldAverage run(SmallGrid(), probe, 0.5, 1.0, 0.1, 2, 1);
+    const double steps[] = {0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4};
+    for (const double t : steps) {
+        if (t > 1.05) break;
+        now = t;
+        run.AfterStep(t);
+    }
+    run.ExtendWindow(1.0, 1.4, 0.1);
+    for (const double t : steps) {
+        if (t < 1.05) continue;
+        now = t;
+        run.AfterStep(t);
+    }
+    const AveragedField a = run.Averager().Result();
+    EXPECT_EQ(a.Samples, 5);
+    EXPECT_DOUBLE_EQ(a.To, 1.3);
+    EXPECT_NEAR(a.Nodes[0].MeanU, 0.9, 1e-15);
+}
+
+TEST(SampleStatistics, HistogramCountsEqualBins) {
+    const std::vector<double> values{0, 0.1, 0.25, 0.5, 0.74, 0.75, 1, 1.5, -0.1};
+    const struct {
+        double low, high;
+        int bins;
+        std::vector<int> counts;
+    } cases[] = {
+        {0, 1, 4, {2, 1, 2, 2}},   // an inner edge opens its bin, the top edge closes the last
+        {0, 1, 1, {7}},            // values outside the range are left out
+        {0.5, 0.5, 3, {1, 0, 0}},  // a range of one value
+        {2, 3, 2, {0, 0}},         // nothing in range
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HistogramCounts(values, c.low, c.high, c.bins), c.counts)
+            << c.low << ' ' << c.high << ' ' << c.bins;
+}

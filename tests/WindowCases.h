@@ -38,7 +38,11 @@
 ///   kExportSpacing, kNodesAtExportSpacing, kSpeedMapToggle, SpeedMapShown(Window),
 ///   kPointInTheAir, kPointOnAWall, ScenePicture(Window&, bool speedMap)
 ///                                          the results that leave the window
+///   ScenePictureOver(Window&, const SpeedMapLayer*), kAverageRun, kAverageGridNodes, kTool
+///                                          the time averages: the scene over a given layer, a
+///                                          short run, the averages' grid, the program's tool
 
+#include "WindowAverageCases.h"
 #include "WindowControls.h"
 #include "WindowFileCases.h"
 #include "WindowResultCases.h"

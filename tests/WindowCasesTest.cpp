@@ -88,3 +88,19 @@ void WindowCasesTest::fieldExportWritesTheChosenGrid() {
 void WindowCasesTest::speedMapUnderThePicture() {
     SpeedMapUnderThePicture<Program>();
 }
+
+void WindowCasesTest::averagesEqualTheToolsRunAverage_data() {
+    AddAverageWindowRows();
+}
+
+void WindowCasesTest::averagesEqualTheToolsRunAverage() {
+    AveragesEqualTheToolsRunAverage<Program>();
+}
+
+void WindowCasesTest::averagesLiveUntilTheFlowIsReplaced() {
+    AveragesLiveUntilTheFlowIsReplaced<Program>();
+}
+
+void WindowCasesTest::speedLayerChoiceShowsTheAverages() {
+    SpeedLayerChoiceShowsTheAverages<Program>();
+}

@@ -36,4 +36,10 @@ class WindowCasesTest : public QObject {
     void flowLinesSavedAsATable();
     void fieldExportWritesTheChosenGrid();
     void speedMapUnderThePicture();
+
+    // Time averages of the field
+    void averagesEqualTheToolsRunAverage_data();
+    void averagesEqualTheToolsRunAverage();
+    void averagesLiveUntilTheFlowIsReplaced();
+    void speedLayerChoiceShowsTheAverages();
 };

@@ -8,28 +8,29 @@
 #include "cli/common/OptionValues.h"
 #include "core/DecimalText.h"
 #include "core/NumberText.h"
+#include "core/RunTexts.h"
 
 namespace cli {
 
 void AddAverageOptions(CLI::App* run, AverageOptions& o, const std::string& area,
-                       const std::string& defaultGrid) {
+                       NodeCounts defaultGrid) {
     TakesOutputFile(run->add_option(
         "--average-out", o.out,
         "average the field over the run and write it here (.vtk: VTK, else and for - (standard "
         "output): CSV x,y,mean_u,mean_v,mean_speed,rms_u,rms_v,intensity,error_u,error_v,inside)"));
-    run->add_option(
-           "--average-grid", o.grid,
-           "NX,NY nodes over the " + area + " for the averages (default " + defaultGrid + ")")
+    run->add_option("--average-grid", o.grid,
+                    "NX,NY nodes over the " + area + " for the averages (default " +
+                        std::to_string(defaultGrid.NX) + "," + std::to_string(defaultGrid.NY) + ")")
         ->type_name("NX,NY");
     TakesReal(run->add_option("--average-from", o.from,
                               "time the averaging window starts, s (default: the run's second "
                               "half)"));
     TakesInteger(run->add_option("--average-every", o.every,
                                  "sample the field after every N-th step of the window (default " +
-                                     std::to_string(kDefaultAverageEvery) + ")"));
+                                     std::to_string(RunFieldAverage::kDefaultEvery) + ")"));
 }
 
-RunAveraging::RunAveraging(const AverageOptions& o, const std::string& defaultGrid,
+RunAveraging::RunAveraging(const AverageOptions& o, NodeCounts defaultGrid,
                            const std::vector<std::filesystem::path>& inputs,
                            const std::vector<std::filesystem::path>& outputs)
     : options_(o), defaultGrid_(defaultGrid) {
@@ -50,15 +51,14 @@ RunAveraging::RunAveraging(const AverageOptions& o, const std::string& defaultGr
 void RunAveraging::Begin(const FlowRegion& region, double start, double end, double dt,
                          int threads) {
     if (!Active()) return;
-    const double from = options_.from.empty() ? start + (end - start) / 2
+    const double from = options_.from.empty() ? DefaultWindowStart(start, end)
                                               : ParseDouble(options_.from, "--average-from");
-    // The run's last step ends at most one step after its end time.
-    if (!std::isfinite(from) || from > end + dt)
-        throw UsageError("--average-from: окно осреднения начинается после конца расчета (" +
-                         numtext::FormatGeneral(end) + " с)");
-    const GridSpec grid = ChosenGrid(options_.grid.empty() ? defaultGrid_ : options_.grid, "",
-                                     region, "--average-grid");
-    const int every = options_.every.empty() ? kDefaultAverageEvery
+    if (!WindowStartsInRun(from, end, dt))
+        throw UsageError("--average-from: " + AveragingWindowAfterRunText(end));
+    const GridSpec grid = options_.grid.empty()
+                              ? region.GridByCounts(defaultGrid_)
+                              : ChosenGrid(options_.grid, "", region, "--average-grid");
+    const int every = options_.every.empty() ? RunFieldAverage::kDefaultEvery
                                              : ParseInteger(options_.every, "--average-every");
     average_ = std::make_unique<RunFieldAverage>(grid, region.Probe, std::max(from, start), end, dt,
                                                  every, threads);

@@ -14,10 +14,6 @@
 
 namespace cli {
 
-/// Samples of neighbouring steps are nearly the same: one every fifth step (0.025 s at the
-/// default step) keeps the sampling within a fifth of the run's time on the default grids.
-inline constexpr int kDefaultAverageEvery = 5;
-
 struct AverageOptions {
     std::string grid;   ///< "NX,NY"
     std::string from;   ///< the window's start, s
@@ -26,16 +22,16 @@ struct AverageOptions {
 };
 
 /// Adds --average-grid, --average-from, --average-every and --average-out to a run command;
-/// `defaultGrid` is the grid taken without --average-grid ("26,16").
+/// `defaultGrid` is the grid taken without --average-grid.
 void AddAverageOptions(CLI::App* run, AverageOptions& options, const std::string& area,
-                       const std::string& defaultGrid);
+                       NodeCounts defaultGrid);
 
 /// The averaging a run was asked for; inactive without --average-out.
 class RunAveraging {
   public:
     /// Checks the options and the output place before the run (UsageError): the other
     /// --average options need --average-out, which must be none of `inputs` and `outputs`.
-    RunAveraging(const AverageOptions& options, const std::string& defaultGrid,
+    RunAveraging(const AverageOptions& options, NodeCounts defaultGrid,
                  const std::vector<std::filesystem::path>& inputs,
                  const std::vector<std::filesystem::path>& outputs);
     bool Active() const { return !options_.out.empty(); }
@@ -51,7 +47,7 @@ class RunAveraging {
 
   private:
     AverageOptions options_;
-    std::string defaultGrid_;
+    NodeCounts defaultGrid_;
     std::unique_ptr<RunFieldAverage> average_;
 };
 

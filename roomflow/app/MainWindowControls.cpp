@@ -1,6 +1,7 @@
 // The room window's drawing options, toolbar and menu, around the shell's controls.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenuBar>
@@ -50,12 +51,14 @@ QGroupBox* MainWindow::BuildPictureGroup() {
     grid->addWidget(cbDrawAxes_, 0, 1, 1, 2);
     grid->addWidget(cbDrawFixedVortexes_, 1, 0);
     grid->addWidget(cbDrawSpeedMap_, 1, 1, 1, 2);
+    // What the speed map shows, under its toggle.
+    grid->addWidget(BuildSpeedLayerChoice(), 2, 1, 1, 2);
     auto* size = new QHBoxLayout;
     size->addWidget(Label("Размер своб. вихрей"));
     size->addWidget(vortexSize);
     size->addStretch();
-    grid->addLayout(size, 2, 0, 1, 3);
-    grid->addWidget(draw, 3, 0, 1, 3);
+    grid->addLayout(size, 3, 0, 1, 3);
+    grid->addWidget(draw, 4, 0, 1, 3);
     return picture;
 }
 

@@ -22,6 +22,10 @@ FieldExportRegion RoomWindowEngine::ExportRegion() const {
     return RegionOf(RoomGridByCounts, RoomGridByStep, RoomFlowProbe, "Room flow");
 }
 
+NodeCounts RoomWindowEngine::AverageGrid() const {
+    return kRoomAverageGrid;
+}
+
 SpeedMapLayer RoomWindowEngine::SampleSpeedMap(const PictureView& view, int width,
                                                int height) const {
     return SampleRoomSpeedMap(TheEngine, RoomViewOf(view), width, height);

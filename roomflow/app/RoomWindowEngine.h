@@ -13,6 +13,7 @@ class RoomWindowEngine : public WindowEngineOf<RoomEngine, RoomScene, double> {
     std::string ElapsedTimeLabel() const override;
     RunProposalTexts ProposalsAfterLoad() const override;
     FieldExportRegion ExportRegion() const override;
+    NodeCounts AverageGrid() const override;
     SpeedMapLayer SampleSpeedMap(const PictureView& view, int width, int height) const override;
     void DrawMoving(Canvas& canvas) override;
 

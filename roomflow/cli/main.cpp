@@ -110,9 +110,6 @@ struct RunOptions {
     cli::AverageOptions average;
 };
 
-/// The averages' grid without --average-grid: 0.2 m apart over the 5 x 3 m room.
-const std::string kRoomAverageGrid = "26,16";
-
 /// The state and the information report's numbers as one JSON object: time, counts, the mean
 /// velocities of the ten profiles and the circulation sums, in full precision.
 std::string StateJson(const RoomEngine& e) {
@@ -190,8 +187,7 @@ int CommandRun(const RunOptions& o) {
     }
     progress.Finish();
     if (!o.out.empty()) engine.SaveVortexFile(o.out);
-    averaging.Finish("Room flow averaged over the run to " +
-                     numtext::FormatFixed(engine.CurTime, 3, 6) + " s");
+    averaging.Finish(AveragedFieldTitle("Room flow", engine.CurTime));
     if (o.json) {
         std::cout << StateJson(engine) << '\n';
         return 0;

@@ -10,6 +10,9 @@
 /// are while it is used; the vortices may move (a run's steps).
 FlowRegion RoomFlowRegion(const RoomEngine& engine);
 
+/// The time averages' grid unless another is asked for: 0.2 m apart over the 5 x 3 m room.
+inline constexpr NodeCounts kRoomAverageGrid{26, 16};
+
 // The region's parts one by one, as the window asks for them.
 FlowProbe RoomFlowProbe(const RoomEngine& engine);
 GridSpec RoomGridByCounts(const RoomEngine& engine, int64_t NX, int64_t NY);

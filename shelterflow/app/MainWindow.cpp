@@ -1,10 +1,16 @@
 #include "shelterflow/app/MainWindow.h"
 
+#include <omp.h>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
 
 #include "core/RunTexts.h"
 #include "platform/NumberFields.h"
@@ -13,6 +19,7 @@
 #include "shelterflow/app/DustPropertiesDialog.h"
 #include "shelterflow/app/OutputConcentrationWindow.h"
 #include "shelterflow/app/ShelterAreaParamsDialog.h"
+#include "shelterflow/engine/DustReplicas.h"
 #include "shelterflow/engine/DustTexts.h"
 #include "shelterflow/engine/ShelterParameters.h"
 
@@ -108,6 +115,11 @@ void ShelterMainWindow::StartConcentrationCommand() {
         const int32_t numParticle = IntegerValue(edNumParticle_);
         const int32_t numIteration = IntegerValue(edNumIteration_);
         const bool moveVortexes = rgMoveVortexes_->checkedId() == 1;
+        const int replicas = IntegerValue(edReplicas_);
+        if (replicas > 1 && moveVortexes)
+            throw InvalidInput(
+                "Повторы считаются при неподвижных вихрях: выберите «Вихри неподвижны» или "
+                "один повтор");
         // Without free vortices the air is the potential flow of the shelter: no vortex run has
         // computed the flow yet (or it was reset), which the user may not have meant.
         if (Engine().FreeVortexCount == 0 &&
@@ -118,6 +130,8 @@ void ShelterMainWindow::StartConcentrationCommand() {
         // A request left from a run's last moments is not for this run.
         Engine().Dust.ShowConcRequest = false;
         Engine().Dust.DrainLimit = shelter::kDefaultDrainLimit;  // every run ends
+        if (replicas > 1) return RunReplicas(numParticle, numIteration, replicas);
+        outputConcentration_->ShowSingleRun();
         if (!Engine().RunConcentration(numParticle, numIteration, moveVortexes, this)) return;
         miShowLastConcentration_->setVisible(true);
         // A run that went to its end shows its results; a stopped one does not.
@@ -127,8 +141,54 @@ void ShelterMainWindow::StartConcentrationCommand() {
     RunExclusive(RunKind::Own, run, [] { return false; });
 }
 
+void ShelterMainWindow::RunReplicas(int32_t numParticle, int32_t numIteration, int replicas) {
+    std::atomic<int> finished = 0;
+    shelter::ReplicaRun settings;
+    settings.NumParticle = numParticle;
+    settings.NumIteration = numIteration;
+    settings.threads = omp_get_max_threads();
+    shelter_.ReplicaStop = false;
+    settings.stop = &shelter_.ReplicaStop;
+    settings.finished = [&finished](const shelter::ReplicaResult&) { ++finished; };
+
+    // The replicas run on a thread of their own while this one keeps the window alive; the
+    // engine is only read meanwhile (the commands that change it are disabled during runs), and
+    // a refusal waits in a queue for this thread's message box.
+    QueuedReporter refusals;
+    MessageReporter* const reporter = Engine().Reporter;
+    Engine().Reporter = &refusals;
+    std::vector<shelter::ReplicaResult> results;
+    bool started = false;
+    std::exception_ptr fault;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        try {
+            started = shelter::RunDustReplicas(Engine(), 0, replicas, settings, results);
+        } catch (...) {
+            fault = std::current_exception();
+        }
+        done = true;
+    });
+    while (!done) {
+        lbStep_->setText(QStringLiteral("Повторов готово: %1 из %2").arg(finished).arg(replicas));
+        ProcessEventsBetweenSteps();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    worker.join();
+    Engine().Reporter = reporter;
+    refusals.Flush(reporter);
+    lbStep_->setText(QStringLiteral("Повторов готово: %1 из %2").arg(results.size()).arg(replicas));
+    if (fault) std::rethrow_exception(fault);
+    if (!started || results.empty()) return;
+    outputConcentration_->ShowReplicas(std::move(results), Engine().Dust.Properties.Fractions);
+    miShowLastConcentration_->setVisible(true);
+    // A set that went to its end shows its spread; a stopped one does not.
+    if (!shelter_.ReplicaStop) outputConcentration_->exec();
+}
+
 void ShelterMainWindow::StopConcentrationCommand() {
     Engine().Dust.ConcStopFlag = true;
+    shelter_.ReplicaStop = true;
     btnStopCountConcentration_->setEnabled(false);
 }
 

@@ -63,6 +63,9 @@ class ShelterMainWindow : public ProgramWindow, private shelter::ConcentrationOb
     /// The page control's change: refused during a run of the page being left; entering the
     /// velocity page clears the particles of a concentration run.
     void PageChanged(int page);
+    /// K > 1 replicas of the concentration run on the frozen flow, side by side on the threads
+    /// while the window stays responsive; their spread goes to the result window.
+    void RunReplicas(int32_t numParticle, int32_t numIteration, int replicas);
     /// The moving part of the picture after a step, on screen at once.
     void RepaintMoving(bool withParticles);
 
@@ -79,6 +82,7 @@ class ShelterMainWindow : public ProgramWindow, private shelter::ConcentrationOb
     QTabWidget* pageControl1_ = nullptr;
     SpinField* edNumParticle_ = nullptr;
     SpinField* edNumIteration_ = nullptr;
+    SpinField* edReplicas_ = nullptr;
     QButtonGroup* rgMoveVortexes_ = nullptr;
     QPushButton* btnStartCountConcentration_ = nullptr;
     QPushButton* btnStopCountConcentration_ = nullptr;

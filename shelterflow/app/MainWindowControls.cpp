@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenuBar>
@@ -15,6 +16,9 @@
 #include "shelterflow/app/MainWindow.h"
 
 namespace {
+
+/// Most replicas the window runs at once (the tool's --replicas goes further).
+constexpr int kMaxWindowReplicas = 1000;
 
 /// A page: its groups one under the other, the rest of the height empty.
 QWidget* Page(const char* name, std::initializer_list<QWidget*> groups) {
@@ -53,6 +57,14 @@ QWidget* ShelterMainWindow::BuildConcentrationPage() {
     countsGrid->addWidget(edNumParticle_, 0, 1);
     countsGrid->addWidget(Label("Количество моментов появле-\nния пылевых частиц"), 1, 0);
     countsGrid->addWidget(edNumIteration_, 1, 1);
+    // Repeated runs with their own draws of the diameters give the result's spread; they need
+    // a flow that stands still, which every replica shares.
+    edReplicas_ = IntegerSpinField("edReplicas", 1, kMaxWindowReplicas, 1, 70);
+    edReplicas_->setToolTip(QStringLiteral(
+        "Сколько раз повторить расчет с другими диаметрами частиц (при неподвижных вихрях): "
+        "результат — среднее с 95 % интервалом. 1 — один расчет."));
+    countsGrid->addWidget(Label("Повторов (вихри неподвижны)"), 2, 0);
+    countsGrid->addWidget(edReplicas_, 2, 1);
 
     auto* motion =
         Named(new QGroupBox(QStringLiteral(" Движение свободных вихрей ")), "rgMoveVortexes");
@@ -139,6 +151,8 @@ QLayout* ShelterMainWindow::BuildPictureTools() {
     view->addStretch();
     auto* toggles = new QHBoxLayout;
     toggles->addWidget(drawBar);
+    // What the speed map shows, beside its toggle.
+    toggles->addWidget(BuildSpeedLayerChoice());
     toggles->addStretch();
     auto* tools = new QVBoxLayout;
     tools->setSpacing(2);

@@ -22,6 +22,7 @@ std::string ShelterWindowEngine::ElapsedTimeLabel() const {
 void ShelterWindowEngine::StopAllRuns() {
     TheEngine.StopFlag = true;
     TheEngine.Dust.ConcStopFlag = true;
+    ReplicaStop = true;
 }
 
 void ShelterWindowEngine::LoadVortexFile(const std::filesystem::path& file) {
@@ -43,6 +44,10 @@ RunProposalTexts ShelterWindowEngine::ProposalsAfterLoad() const {
 
 FieldExportRegion ShelterWindowEngine::ExportRegion() const {
     return RegionOf(ShelterGridByCounts, ShelterGridByStep, ShelterFlowProbe, "Shelter flow");
+}
+
+NodeCounts ShelterWindowEngine::AverageGrid() const {
+    return kShelterAverageGrid;
 }
 
 SpeedMapLayer ShelterWindowEngine::SampleSpeedMap(const PictureView& view, int width,

@@ -241,13 +241,10 @@ int PrintReplicas(const std::vector<shelter::ReplicaResult>& all,
     };
     std::cout << "Полученная входная концентрация: " << interval(summary.InConcentration) << '\n'
               << "Выходная концентрация: " << interval(summary.OutConcentration) << '\n'
-              << "Доля отсосанных частиц: "
-              << numtext::FormatFixed(summary.DrawnOffFraction.Mean, 3, 4) << " ± "
-              << numtext::FormatFixed(summary.DrawnOffFraction.HalfWidth95, 3, 4) << '\n'
+              << shelter::DrawnOffFractionText(summary.DrawnOffFraction) << '\n'
               << "Доли частиц по фракциям (среднее ± 95 %):\n";
     for (size_t j = 0; j < summary.Shares.size(); ++j)
-        std::cout << j + 1 << '\t' << numtext::FormatFixed(summary.Shares[j].Mean, 3, 4) << " ± "
-                  << numtext::FormatFixed(summary.Shares[j].HalfWidth95, 3, 4) << '\n';
+        std::cout << j + 1 << '\t' << shelter::ShareIntervalText(summary.Shares[j]) << '\n';
     std::cout << "Повтор\tВыходная концентрация, кг/м3\tОтсосано\tВыпущено\n";
     for (const shelter::ReplicaResult& r : all)
         std::cout << r.Replica << '\t' << numtext::FormatFixed(r.OutConcentration, 10, 12) << '\t'

@@ -71,9 +71,6 @@ struct RunOptions {
     cli::AverageOptions average;  ///< run: the field averaged over the run
 };
 
-/// The averages' grid without --average-grid: 0.05 m apart over the 1 x 0.7 m shelter.
-const std::string kShelterAverageGrid = "21,15";
-
 /// The dialog's field of the shedding distance, set by its own option.
 const ShelterParameterField& HPreviousField() {
     if (const ShelterParameterField* f = FindParameterField(ShelterParameterFields(), "HPrevious"))
@@ -251,8 +248,7 @@ int CommandRun(const RunOptions& o) {
     ShelterEngine& engine = *command;
     ComputeField(command, o, &averaging);
     if (o.outGiven) engine.SaveVortexFile(o.out);
-    averaging.Finish("Shelter flow averaged over the run to " +
-                     numtext::FormatFixed(engine.CurTime, 3, 6) + " s");
+    averaging.Finish(AveragedFieldTitle("Shelter flow", engine.CurTime));
     if (o.json)
         std::cout << StateJson(engine) << '\n';
     else

@@ -44,6 +44,15 @@ std::string ConcentrationIntervalText(Extended mean, Extended halfWidth, int rep
            " кг/м3 (95 %, " + std::to_string(replicas) + " " + RepeatsWord(replicas) + ")";
 }
 
+std::string ShareIntervalText(const SampleSummary& summary) {
+    return numtext::FormatFixed(summary.Mean, 3, 4) + " ± " +
+           numtext::FormatFixed(summary.HalfWidth95, 3, 4);
+}
+
+std::string DrawnOffFractionText(const SampleSummary& summary) {
+    return "Доля отсосанных частиц: " + ShareIntervalText(summary);
+}
+
 std::string InFlightAfterDrainText(int64_t count, int64_t drainSteps) {
     return "Частиц осталось в полете: " + std::to_string(count) + " (расчет окончен после " +
            std::to_string(drainSteps) + " шагов)";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Records.h"
+#include "core/SampleStatistics.h"
 
 namespace shelter {
 
@@ -30,6 +31,13 @@ std::string EscapedCountText(int64_t count);
 /// A concentration with the half-width of its 95 % interval over `replicas` repeated runs:
 /// "0,0000103000 ± 0,0000006000 кг/м3 (95 %, 20 повторов)".
 std::string ConcentrationIntervalText(Extended mean, Extended halfWidth, int replicas);
+
+/// A share or fraction over repeated runs with the half-width of its 95 % interval:
+/// "0,550 ± 0,031".
+std::string ShareIntervalText(const SampleSummary& summary);
+
+/// "Доля отсосанных частиц: 0,550 ± 0,031": the part of the released dust drawn off.
+std::string DrawnOffFractionText(const SampleSummary& summary);
 
 /// "Частиц осталось в полете: 2 (расчет окончен после 20000 шагов)": what a run that reached its
 /// drain bound left in the air.

@@ -11,6 +11,9 @@
 /// used; the vortices may move and the cylinder turn (a run's steps).
 FlowRegion ShelterFlowRegion(const ShelterEngine& engine);
 
+/// The time averages' grid unless another is asked for: 0.05 m apart over the 1 x 0.7 m shelter.
+inline constexpr NodeCounts kShelterAverageGrid{21, 15};
+
 // The region's parts one by one, as the window asks for them.
 FlowProbe ShelterFlowProbe(const ShelterEngine& engine);
 GridSpec ShelterGridByCounts(const ShelterEngine& engine, int64_t NX, int64_t NY);
