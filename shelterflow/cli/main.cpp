@@ -2,6 +2,7 @@
 // and scripts. Results go to standard output, progress and messages to standard error.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -105,6 +106,22 @@ std::array<bool, kShelterBreakPointCount> BreakMask(const std::string& mask) {
     return flags;
 }
 
+/// The options that gave the shelter its shape and flows, as typed, for a refusal of the shelter
+/// they make together (the flow balance, the geometry): "--cylinder --set GHSpeed=2".
+std::string ShapingOptions(const RunOptions& o) {
+    std::string text = o.cylinder ? "--cylinder" : "";
+    for (const std::string& s : o.settings)
+        text += (text.empty() ? "--set " : " --set ") + s;
+    if (!o.hPrevious.empty()) text += (text.empty() ? "" : " ") + ("--h-previous " + o.hPrevious);
+    return text.empty() ? "--set" : text;
+}
+
+/// The dialog's message box text as one line of a message.
+std::string OnOneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
 /// A fresh shelter configured as the dialog would take it: the settings, the cylinder, the
 /// separation choices and the shedding distance, with the dialog's derived lengths and checks.
 void Configure(ShelterEngine& engine, const RunOptions& o) {
@@ -138,7 +155,7 @@ void Configure(ShelterEngine& engine, const RunOptions& o) {
     p.DeriveLengths();
     p.RoundAsFields();
     const std::string refusal = p.Refusal();
-    if (!refusal.empty()) throw UsageError(refusal);
+    if (!refusal.empty()) throw UsageError(ShapingOptions(o) + ": " + OnOneLine(refusal));
     p.ApplyTo(engine);
     engine.FreeVortexCount = 0;
     engine.CurTime = 0;

@@ -58,6 +58,9 @@ bad=(
   "shelter|--flowline|render --out x.png --flowline 1,2,3"
   "shelter|--out|run --out missing-dir/x.evt"
   "shelter|--records|conc --in shelter.evt --records shelter.evt"
+  "shelter|--set RoomWidth=1.2|run --set RoomWidth=1.2"
+  "shelter|--cylinder|run --cylinder"
+  "shelter|--cylinder --set CylinderR=0.9|run --cylinder --set CylinderR=0.9"
 )
 for row in "${bad[@]}"; do
   IFS='|' read -r tool option args <<<"$row"
