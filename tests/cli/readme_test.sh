@@ -13,6 +13,7 @@ repo=$(dirname "$readme")
 ln -s "$repo/scripts" scripts
 ln -s "$build" build
 export PATH="$build/roomflow/cli:$build/shelterflow/cli:$PATH"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}  # the pictures draw without a display
 mkdir .blocks
 
 # Cut the user sections into numbered blocks: .blocks/N.sh or .blocks/N.transcript, and
