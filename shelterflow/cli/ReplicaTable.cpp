@@ -10,6 +10,10 @@
 
 using cli::UsageError;
 
+namespace {
+
+/// The cells of one CSV record starting at `at` (quoted cells may hold commas, doubled quotes
+/// and line breaks); `at` moves past the record's line break.
 std::vector<std::string> ReadCsvRecord(const std::string& text, size_t& at) {
     std::vector<std::string> cells(1);
     bool quoted = false;
@@ -37,8 +41,6 @@ std::vector<std::string> ReadCsvRecord(const std::string& text, size_t& at) {
     }
     return cells;
 }
-
-namespace {
 
 /// A column Runs.<replica slot>.<field>[.<index>] of the table.
 struct RunColumn {

@@ -28,7 +28,3 @@ class ReplicaTables {
     std::map<uint64_t, shelter::ReplicaResult> byReplica_;
     shelter::TFractionArray fractions_;
 };
-
-/// The cells of one CSV record starting at `at` (quoted cells may hold commas, doubled quotes
-/// and line breaks); `at` moves past the record's line break.
-std::vector<std::string> ReadCsvRecord(const std::string& text, size_t& at);
