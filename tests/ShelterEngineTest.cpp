@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "core/BinaryIO.h"
 #include "core/FaultFlags.h"
@@ -565,16 +566,28 @@ TEST(ShelterSoundModel, TheTurningCylinderKeepsItsBoundaryCondition) {
 }
 
 TEST(ShelterSoundModel, AStillCylinderNeedsNoNewSystem) {
-    // Without a turn the sound and the classic model are one model.
-    ShelterEngine sound, classic;
-    classic.ClassicModel = true;
-    for (ShelterEngine* e : {&sound, &classic}) {
-        WithBalancedCylinder(*e);
-        e->CylinderSpeed = 0;
-        e->Run(400, 0, 0.005L, 0.2L, 0);
+    // Without a turn the boundary stays where it was built and the run's first system keeps it:
+    // a run ends with the places it started from and the boundary condition held.
+    ShelterEngine e;
+    WithBalancedCylinder(e);
+    e.CylinderSpeed = 0;
+    e.BuildArea();
+    const std::vector<shelter::TCalcPoint> points(e.CalcPoints.begin(), e.CalcPoints.end());
+    const std::vector<shelter::TEdgeElement> elements(e.EdgeElements.begin(),
+                                                      e.EdgeElements.begin() + e.EdgeElementCount);
+    e.Run(400, 0, 0.005L, 0.2L, 0);
+    EXPECT_GT(e.FreeVortexCount, 100);
+    EXPECT_EQ(e.CylinderAngle, 0);
+    ASSERT_EQ(e.CalcPointCount, static_cast<int>(points.size()));
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_TRUE(SameBits(e.CalcPoints[i].P.X, points[i].P.X)) << i;
+        EXPECT_TRUE(SameBits(e.CalcPoints[i].P.Y, points[i].P.Y)) << i;
+        EXPECT_TRUE(SameBits(e.CalcPoints[i].N.X, points[i].N.X)) << i;
     }
-    EXPECT_TRUE(SameState(sound, classic));
-    EXPECT_LT(sound.BoundaryResidual().Residual, 1e-9L);
+    ASSERT_EQ(e.EdgeElementCount, static_cast<int>(elements.size()));
+    for (size_t k = 0; k < elements.size(); ++k)
+        EXPECT_TRUE(SameBits(e.EdgeElements[k].P1.X, elements[k].P1.X)) << k;
+    EXPECT_LT(e.BoundaryResidual().Residual, 1e-9L);
 }
 
 TEST(ShelterClassicModel, ReproducesTheRulesAsFirstWritten) {
@@ -589,7 +602,7 @@ TEST(ShelterClassicModel, ReproducesTheRulesAsFirstWritten) {
     // compare their old indices with already decremented ones and withdraw more new vortices.
     // A clockwise cylinder: the classic angle wraps only at +pi.
     const Case cases[] = {
-        {"moving point on BC", "0000000001000000", 0, 74, 104, 0},
+        {"moving point on BC", "0000000001000000", 0, 74, 81, 0},
         {"clockwise cylinder", "0011110000000000", -1, 400, 400, -10.05L},
     };
     for (const Case& c : cases) {
@@ -609,6 +622,52 @@ TEST(ShelterClassicModel, ReproducesTheRulesAsFirstWritten) {
             else
                 EXPECT_LE(std::fabs(e.CylinderAngle), kTwoPi / 2);
         }
+    }
+}
+
+/// The circulation each fixed separation point sheds between `from` and `to`, per second, in a
+/// run of the default shelter with the step dt: the vortices born in a step still sit at their
+/// birth place after it.
+std::vector<double> ShedPerSecond(bool classic, Extended dt, Extended from, Extended to) {
+    ShelterEngine e;
+    e.ClassicModel = classic;
+    std::vector<double> shed(e.BreakPoints.size(), 0);
+    e.BeginRun(20000, 0, dt, to, 0);
+    while (e.Step())
+        for (size_t k = 0; k < e.BreakPoints.size(); ++k) {
+            const shelter::TBreakPoint& b = e.BreakPoints[k];
+            if (b.Kind != 0 || b.LastShed < e.FixedVortexCount || e.CurTime <= from) continue;
+            const shelter::TVortex& v = e.Vortexes[b.LastShed];
+            const TRealPoint birth = e.Vortexes[b.Index].P + b.Offset;
+            if (v.P.X == birth.X && v.P.Y == birth.Y) shed[k] += double(v.Gamma);
+        }
+    e.EndRun();
+    for (double& g : shed)
+        g /= double(to - from);
+    return shed;
+}
+
+TEST(ShelterSoundModel, TheCirculationShedPerSecondDoesNotDependOnTheStep) {
+    // The wall's vortex sheet leaves a separation point at a rate set by the flow, so halving the
+    // step must shed about the same circulation per second at every point (C, D, E and F shed in
+    // the default shelter). Shedding the attached circulation at every birth, as the classic
+    // model does, sheds more the shorter the step: the measure below tells the two apart.
+    for (bool classic : {false, true}) {
+        SCOPED_TRACE(classic ? "classic" : "sound");
+        const std::vector<double> dt = ShedPerSecond(classic, 0.005L, 0.5L, 1);
+        const std::vector<double> dt2 = ShedPerSecond(classic, 0.0025L, 0.5L, 1);
+        double largestChange = 0;
+        int shedding = 0;
+        for (size_t k = 0; k < dt.size(); ++k) {
+            if (dt[k] == 0) continue;
+            ++shedding;
+            largestChange = std::max(largestChange, std::fabs(dt2[k] / dt[k] - 1));
+        }
+        EXPECT_EQ(shedding, 4);
+        if (classic)
+            EXPECT_GT(largestChange, 0.15);
+        else
+            EXPECT_LT(largestChange, 0.08);
     }
 }
 

@@ -113,9 +113,12 @@ class ShelterEngine : public EngineFrame<ShelterEngine> {
     /// circulations beside freshly solved source densities, a segment with a single vortex is
     /// searched downwards into the next segment, the separation records follow removals by
     /// sequential decrements of their pre-pass indices, the cylinder's angle wraps at +pi only,
-    /// a loaded structure knows no newest shed vortex, and an impact always takes the friction
-    /// term's rolling limit as written for approach from the left. The sound model (the default)
-    /// keeps the boundary condition at every step and mends the rest.
+    /// a loaded structure knows no newest shed vortex, an impact always takes the friction term's
+    /// rolling limit as written for approach from the left, and every birth takes the whole
+    /// circulation of the attached vortex it is born at (so a shorter step sheds more per
+    /// second). The sound model (the default) keeps the boundary condition at every step and
+    /// mends the rest; a birth there takes the piece of the wall's vortex sheet drawn out since
+    /// the last one (ShedCirculation).
     bool ClassicModel = false;
 
     // --- Geometry ---
@@ -238,6 +241,10 @@ class ShelterEngine : public EngineFrame<ShelterEngine> {
     }
     bool InOpening(TRealPoint d) const;
     void ComputeFreeVelocities();
+    /// The circulation of a free vortex born at `birth` for separation choice b from the attached
+    /// vortex `at`, in the sound model.
+    Extended ShedCirculation(const shelter::TBreakPoint& b, const shelter::TVortex& at,
+                             TRealPoint birth) const;
     /// Whether P lies within the core radius H/2 of a calculation point.
     bool WithinCalcPointCore(TRealPoint P) const;
     /// The classic model's bookkeeping of the separation records after a convection pass.

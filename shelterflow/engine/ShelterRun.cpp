@@ -473,6 +473,25 @@ bool ShelterEngine::WithinCalcPointCore(TRealPoint P) const {
     return false;
 }
 
+Extended ShelterEngine::ShedCirculation(const shelter::TBreakPoint& b, const shelter::TVortex& at,
+                                        TRealPoint birth) const {
+    // The attached vortex stands for the wall's vortex sheet over one spacing: the sheet's
+    // strength, circulation per metre, is its circulation over H, and is the slip speed there.
+    // What separates between two births is the piece of that sheet the choice's newest vortex
+    // has drawn out behind it, as long as its distance from the birth place. So the circulation
+    // shed per second is the sheet's strength times the speed it leaves at, whatever the step;
+    // taking the attached circulation at every birth made it grow as the step shrank. Without a
+    // newest vortex to measure by, the sheet is taken to have left for one step at its mean
+    // speed, half its slip speed (the classical rate: the slip speed squared over two). Never
+    // more than the attached vortex holds: a step so long that the sheet would leave more than a
+    // spacing sheds the attached circulation whole.
+    const Extended strength = at.Gamma / H;
+    const Extended drawn = b.LastShed >= 0
+                               ? DistPointAndPoint(birth, Vortexes[b.LastShed].P, &distanceFault_)
+                               : std::fabs(strength) * Dt / 2;
+    return strength * std::min(drawn, H);
+}
+
 void ShelterEngine::DoTimeStep(int32_t& FreeCount, int MaxFree) {
     const int F = FixedVortexCount;
     for (shelter::TBreakPoint& b : BreakPoints)
@@ -485,7 +504,8 @@ void ShelterEngine::DoTimeStep(int32_t& FreeCount, int MaxFree) {
         FreeCount += 1;
         const int j = F + FreeCount - 1;
         const shelter::TVortex& at = Vortexes[b.Index];
-        Vortexes[j] = {{at.P.X + b.Offset.X, at.P.Y + b.Offset.Y}, at.Gamma};
+        const TRealPoint birth{at.P.X + b.Offset.X, at.P.Y + b.Offset.Y};
+        Vortexes[j] = {birth, ClassicModel ? at.Gamma : ShedCirculation(b, at, birth)};
         // The newest vortex of this choice has not gone far enough yet: none is born. Nor is
         // one born within the core of a calculation point, where it would meet a neighbouring
         // wall's boundary condition head-on (a corner that a single-vortex segment sheds from).

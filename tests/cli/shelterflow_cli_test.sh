@@ -31,7 +31,9 @@ check "flowline ends on the top wall" status_is "$(tail -1 <<<"$out" | cut -d, -
 check "flowline --csv exits 0" status_is $st 0
 check "flowline table header" status_is "$(head -1 line.csv)" "line,point,x,y"
 check "flowline table holds the printed points" status_is "$(($(wc -l <line.csv) - 1))" "$(wc -l <<<"$out")"
-check "flowline table ends on the top wall" status_is "$(tail -1 line.csv | cut -d, -f4)" "0.7"
+# (the table writes every digit of the end point, which lies on the wall to within rounding)
+check "flowline table ends on the top wall" status_is \
+  "$(tail -1 line.csv | cut -d, -f4 | awk '{ print ($1 - 0.7 < 1e-15 && 0.7 - $1 < 1e-15) }')" 1
 
 # Refusals before any work: exit 2 with a message a user can act on.
 refused() {  # refused NAME EXPECTED-TEXT ARGS...
