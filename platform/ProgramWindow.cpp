@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 
 #include "core/FlowLineDrawer.h"
@@ -57,14 +58,18 @@ void ProgramWindow::Open(QSize least, bool heightBelowMenu) {
     new RunPauseNote(
         statusPanel_, [this] { return betweenSteps_ > 0; }, [this] { UpdateStatus(); }, this);
 
-    // At least `least`, or what the controls need in the font of the platform when that is more;
-    // the picture has at least its starting size and takes whatever the window grows by.
+    // At least `least`, or what the controls need in the font of the platform when that is more:
+    // their whole height, and across only the least the rows of tools take when they fold their
+    // last tools behind an arrow, so that a small screen holds the window. It opens as wide as
+    // the controls would like, within the screen; the picture has at least its starting size and
+    // takes whatever the window grows by.
     ensurePolished();  // the style's fonts and margins, as the window will be shown
-    const QSize needed = sizeHint();
     if (heightBelowMenu) least.rheight() += menuBar()->sizeHint().height();
-    const QSize size(std::max(least.width(), needed.width()),
-                     std::max(least.height(), needed.height()));
-    setMinimumSize(size);
+    const QSize needed = sizeHint();
+    setMinimumSize(least.expandedTo({minimumSizeHint().width(), needed.height()}));
+    QSize size = least.expandedTo(needed);
+    if (const QScreen* shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size()).expandedTo(minimumSize());
     resize(size);
 
     // The program's other windows, in the order the program creates them.

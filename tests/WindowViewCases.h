@@ -58,6 +58,8 @@ void CheckStartUp(typename Program::Window& window) {
     QCOMPARE(window.windowTitle(), QString(Program::kTitle));
     QVERIFY(window.maximumWidth() > 4000 && window.maximumHeight() > 4000);
     QVERIFY(window.minimumWidth() >= Program::kLeastWidth);
+    // The window can be made narrow enough for a screen 1024 pixels wide.
+    QVERIFY2(window.minimumWidth() <= 1024, qPrintable(QString::number(window.minimumWidth())));
 
     const std::pair<const char*, QString> texts[] = {
         {"edMaxFreeVortex", QString::number(Program::kMaxFreeDefault)},

@@ -141,6 +141,9 @@ QLayout* ShelterMainWindow::BuildPictureTools() {
     addToggle("ToolButton7", QStyle::SP_FileDialogDetailedView, "Номера вихрей", false);
     // The speed of the air as colours under the picture, with its scale in m/s.
     tbDrawSpeedMap_ = addToggle("tbDrawSpeedMap", QStyle::SP_DesktopIcon, "Поле скоростей", false);
+    // What the speed map shows, beside its toggle: in the same row of tools, so that a narrow
+    // window folds the two away together.
+    drawBar->addWidget(BuildSpeedLayerChoice());
 
     // With their texts the toggles take a row of their own, under the view's commands.
     auto* view = new QHBoxLayout;
@@ -151,8 +154,6 @@ QLayout* ShelterMainWindow::BuildPictureTools() {
     view->addStretch();
     auto* toggles = new QHBoxLayout;
     toggles->addWidget(drawBar);
-    // What the speed map shows, beside its toggle.
-    toggles->addWidget(BuildSpeedLayerChoice());
     toggles->addStretch();
     auto* tools = new QVBoxLayout;
     tools->setSpacing(2);
