@@ -33,6 +33,18 @@ namespace {
 std::string AboutOption(const std::string& option, const std::string& problem) {
     return option.empty() ? problem : option + ": " + problem;
 }
+
+/// A message as the user should read it: the streams that `-` names are read and written through
+/// their device files, which the user never typed.
+std::string WithStreamNames(std::string message) {
+    for (const auto& [device, name] :
+         {std::pair{std::string(kStandardInputPath), "стандартный ввод"},
+          std::pair{std::string(kStandardOutputPath), "стандартный вывод"}})
+        for (size_t at = message.find(device); at != std::string::npos;
+             at = message.find(device, at + 1))
+            message.replace(at, device.size(), name);
+    return message;
+}
 }  // namespace
 
 Extended ParseReal(const std::string& text, const std::string& option) {
@@ -255,7 +267,7 @@ int RunCommand(const std::string& program, const std::function<int()>& command) 
         }
         return status;
     } catch (const UsageError& e) {
-        std::cerr << program << ": " << e.what() << '\n';
+        std::cerr << program << ": " << WithStreamNames(e.what()) << '\n';
         return kExitUsage;
     } catch (const std::bad_alloc&) {
         std::cerr << program << ": для этой команды не хватает памяти\n";
@@ -264,7 +276,7 @@ int RunCommand(const std::string& program, const std::function<int()>& command) 
         std::cerr << program << ": для этой команды не хватает памяти\n";
         return kExitFailed;
     } catch (const std::exception& e) {
-        std::cerr << program << ": " << e.what() << '\n';
+        std::cerr << program << ": " << WithStreamNames(e.what()) << '\n';
         return kExitFailed;
     }
 }

@@ -149,6 +149,8 @@ head -c 300 room.evt | "$room" info --in - >out.txt 2>err.txt; st=$?
 check "a cut file on standard input exits 1" status_is $st 1
 check "a cut file on standard input prints nothing" test ! -s out.txt
 check "a cut file on standard input is refused as one" test -s err.txt
+check "the refusal names standard input, not its device file" \
+  status_is "$(cut -d: -f2 err.txt)" " стандартный ввод"
 
 # One standard output for two files, or for a file and the JSON, is refused before any work.
 for args in "run --max-time 0.01 --out - --pulse-points 1,1 --pulse-file -" \
