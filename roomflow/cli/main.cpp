@@ -380,7 +380,8 @@ int main(int argc, char** argv) {
     CLI::App* cmdPulse = tool.AddCommand("pulsation", "statistics of a pulsation file");
     cli::TakesInputFile(
         cmdPulse->add_option("FILE", pulseFile, "pulsation file (- reads standard input)"))
-        ->required();
+        ->required()
+        ->type_name("");  // the positional's name says it already
     cli::TakesInteger(
         cmdPulse->add_option("--point", pulsePoint, "point number, from 1 (default 1)"));
     cmdPulse->add_flag("--csv", pulseCsv, "print t,du,dv rows (s, m/s) instead");
