@@ -125,5 +125,13 @@ int main(int argc, char** argv) {
         "(output concentration %.4g +- %.2g kg/m3)\n",
         one, count, settings.threads, many, many / one, s.OutConcentration.Mean,
         s.OutConcentration.HalfWidth95);
+    // The same replicas on one thread: what the threads gain, apart from how much more the other
+    // replicas cost than replica 0 (their dust stays longer in the air, or less long).
+    settings.threads = 1;
+    const double serial =
+        bench::BestSeconds(1, [&] { shelter::RunDustReplicas(e, 0, count, settings, results); });
+    std::printf(
+        "          the %d on one thread %.3f s (%.2f x one): %d threads run them %.2f x as fast\n",
+        count, serial, serial / one, omp_get_max_threads(), serial / many);
     return 0;
 }
