@@ -86,24 +86,68 @@ SampleSummary Summarise(std::span<const double> values) {
     return s;
 }
 
-double BatchMeansError(std::span<const double> series, int batches) {
+namespace {
+/// The series cut into `batches` consecutive batches of (nearly) equal length: each batch's sum
+/// of deviations from the first value (a steady series has no spread at all, and a large mean
+/// costs no digits) and its count. Empty when there is nothing to spread.
+struct SeriesBatches {
+    std::vector<double> Sums;
+    std::vector<int64_t> Counts;
+};
+SeriesBatches CutIntoBatches(std::span<const double> series, int batches) {
     const size_t n = series.size();
-    if (batches < 2 || n < 2) return kNaN;
+    SeriesBatches out;
+    if (batches < 2 || n < 2) return out;
     if (static_cast<size_t>(batches) > n) batches = static_cast<int>(n);
-    // Deviations from the first value: a steady series has no spread at all, and a large mean
-    // costs no digits.
     const double first = series[0];
-    std::vector<double> sums;
-    std::vector<int64_t> counts;
     for (int b = 0; b < batches; ++b) {
         const size_t from = n * b / batches, to = n * (b + 1) / batches;
         double sum = 0;
         for (size_t k = from; k < to; ++k)
             sum += series[k] - first;
-        sums.push_back(sum);
-        counts.push_back(static_cast<int64_t>(to - from));
+        out.Sums.push_back(sum);
+        out.Counts.push_back(static_cast<int64_t>(to - from));
     }
-    return BatchMeansErrorOfSums(sums, counts);
+    return out;
+}
+}  // namespace
+
+double BatchMeansError(std::span<const double> series, int batches) {
+    const SeriesBatches cut = CutIntoBatches(series, batches);
+    return BatchMeansErrorOfSums(cut.Sums, cut.Counts);
+}
+
+double WindowMeanError(std::span<const double> series, int batches) {
+    const SeriesBatches cut = CutIntoBatches(series, batches);
+    return WindowMeanErrorOfSums(cut.Sums, cut.Counts);
+}
+
+double WindowMeanErrorOfSums(std::span<const double> sums, std::span<const int64_t> counts) {
+    std::vector<double> filledSums;
+    std::vector<int64_t> filledCounts;
+    for (size_t b = 0; b < sums.size(); ++b)
+        if (counts[b] != 0) {
+            filledSums.push_back(sums[b]);
+            filledCounts.push_back(counts[b]);
+        }
+    const int filled = static_cast<int>(filledSums.size());
+    if (filled < 2) return kNaN;
+    // Consecutive groups of the batches (sums and counts add exactly), `groups` of them.
+    auto grouped = [&](int groups) {
+        std::vector<double> s(groups, 0.0);
+        std::vector<int64_t> c(groups, 0);
+        for (int b = 0; b < filled; ++b) {
+            const size_t g = static_cast<size_t>(b) * groups / filled;
+            s[g] += filledSums[b];
+            c[g] += filledCounts[b];
+        }
+        return BatchMeansErrorOfSums(s, c);
+    };
+    double largest = BatchMeansErrorOfSums(filledSums, filledCounts);
+    for (int groups = filled / 2; groups >= 4; groups /= 2)
+        largest = std::max(largest, grouped(groups));
+    if (filled > 2) largest = std::max(largest, grouped(2));
+    return largest;
 }
 
 double BatchMeansErrorOfSums(std::span<const double> sums, std::span<const int64_t> counts) {

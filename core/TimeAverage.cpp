@@ -127,8 +127,8 @@ AveragedField FieldAverager::Result() const {
             sumsU[b] = batchSums_[(k * batches_ + b) * 2];
             sumsV[b] = batchSums_[(k * batches_ + b) * 2 + 1];
         }
-        a.ErrorU = BatchMeansErrorOfSums(sumsU, batchCounts_);
-        a.ErrorV = BatchMeansErrorOfSums(sumsV, batchCounts_);
+        a.ErrorU = WindowMeanErrorOfSums(sumsU, batchCounts_);
+        a.ErrorV = WindowMeanErrorOfSums(sumsV, batchCounts_);
     }
     return out;
 }

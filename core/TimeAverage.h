@@ -2,7 +2,7 @@
 /// Time averages of a sampled velocity field: a separated unsteady flow's snapshots do not
 /// converge as the step or the spacing is refined, its averages do. Every sample of a window is
 /// added node by node; the result gives, per node, the mean velocity, the rms of its fluctuations,
-/// the turbulence intensity and the standard error of the mean by batch means.
+/// the turbulence intensity and the standard error of the mean by batch means (WindowMeanError).
 
 #include <cmath>
 #include <cstdint>
@@ -18,7 +18,8 @@ struct AveragedNode {
     double RmsU = 0, RmsV = 0;    ///< rms of the fluctuations u' = u - mean, v' likewise, m/s
     /// sqrt((u'^2 + v'^2) / 2) / |mean velocity|; NaN where the mean velocity is zero.
     double Intensity = 0;
-    /// Standard errors of MeanU and MeanV by batch means; NaN with fewer than two batches filled.
+    /// Standard errors of MeanU and MeanV by batch means, the batches also grouped so that slow
+    /// swings show (WindowMeanErrorOfSums); NaN with fewer than two batches filled.
     double ErrorU = 0, ErrorV = 0;
     double MeanSpeed() const;
 };

@@ -30,7 +30,7 @@ TEST(PulsationStats, ErrorOfTheMeanAndIntegralTimeScale) {
     // Each batch holds whole periods: the batch means agree to rounding.
     EXPECT_LT(s.ErrorU, 1e-12);
     const std::vector<double> u(record.U[0].begin(), record.U[0].end());
-    EXPECT_EQ(s.ErrorU, BatchMeansError(u, 20));
+    EXPECT_EQ(s.ErrorU, WindowMeanError(u, 20));
     EXPECT_EQ(s.ErrorV, 0);
     EXPECT_TRUE(std::isnan(s.TimeScaleV));
 }

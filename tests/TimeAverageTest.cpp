@@ -90,6 +90,44 @@ TEST(SampleStatistics, BatchMeansErrorMatchesTheSpreadOfCorrelatedMeans) {
     EXPECT_DOUBLE_EQ(BatchMeansError(std::vector<double>(100, 3.5), 20), 0);
 }
 
+TEST(SampleStatistics, WindowMeanErrorSeesSwingsLongerThanABatch) {
+    // Series whose correlation time is a twentieth and a tenth of the window: batches of a
+    // twentieth hold means that lie together, and their spread alone understates the error;
+    // grouping the batches finds it. Uncorrelated samples are overstated a little, no more.
+    const struct {
+        double phi;
+        double plainAtMost, windowLow, windowHigh;
+    } cases[] = {{0.0, 1.15, 1.0, 1.45}, {0.99, 0.75, 0.8, 1.3}, {0.995, 0.55, 0.7, 1.2}};
+    std::mt19937_64 generator(20261216);
+    const size_t n = 2000;
+    for (const auto& c : cases) {
+        std::vector<double> means, plain, window;
+        for (int r = 0; r < 300; ++r) {
+            const std::vector<double> x = Ar1(c.phi, n, generator);
+            means.push_back(Summarise(x).Mean);
+            plain.push_back(BatchMeansError(x, 20));
+            window.push_back(WindowMeanError(x, 20));
+        }
+        const double truth = Summarise(means).StdDev;
+        const double p = Summarise(plain).Mean / truth, w = Summarise(window).Mean / truth;
+        EXPECT_LT(p, c.plainAtMost) << c.phi;
+        EXPECT_GT(w, c.windowLow) << c.phi;
+        EXPECT_LT(w, c.windowHigh) << c.phi;
+    }
+
+    // A window whose mean shifts half-way, steady within each half: twenty batches see a spread
+    // of sqrt(0.25 / 19), the two halves the shift itself (means 0 and 1: error 0.5).
+    std::vector<double> shift(400, 0.0);
+    std::fill(shift.begin() + 200, shift.end(), 1.0);
+    EXPECT_NEAR(BatchMeansError(shift, 20), std::sqrt(0.25 / 19), 1e-12);
+    EXPECT_NEAR(WindowMeanError(shift, 20), 0.5, 1e-12);
+    EXPECT_TRUE(std::isnan(WindowMeanError(std::vector<double>{1}, 20)));
+    EXPECT_EQ(WindowMeanError(std::vector<double>(100, 3.5), 20), 0);
+    // Two batches are their own halves.
+    const std::vector<double> two{1, 3};
+    EXPECT_DOUBLE_EQ(WindowMeanError(two, 20), BatchMeansError(two, 2));
+}
+
 TEST(SampleStatistics, IntegralTimeScaleOfKnownSignals) {
     // A cosine's autocorrelation is the cosine: its integral up to the first zero, a quarter
     // period, is period / (2 pi).
@@ -152,7 +190,7 @@ TEST(FieldAverage, FluctuationsIntensityAndErrorsPerNode) {
     EXPECT_NEAR(a.Nodes[0].ErrorU, 0, 1e-15);
     EXPECT_NEAR(a.Nodes[1].MeanU, Summarise(series).Mean, 1e-13);
     EXPECT_NEAR(a.Nodes[1].RmsU, Summarise(series).StdDev * std::sqrt(2999.0 / 3000), 1e-12);
-    EXPECT_NEAR(a.Nodes[1].ErrorU, BatchMeansError(series, 20), 1e-13);
+    EXPECT_NEAR(a.Nodes[1].ErrorU, WindowMeanError(series, 20), 1e-13);
     EXPECT_TRUE(std::isnan(a.Nodes[2].Intensity));
     EXPECT_FALSE(a.Nodes[3].Inside);
 
@@ -242,7 +280,7 @@ TEST(FieldAverage, ExtendedWindowKeepsTheSumsAndEvensOutTheBatches) {
     // Twenty batches of ten merged into ten of twenty, the rest dealt out by twenty: the layout
     // of the single window, so the same error but for the order of the additions.
     EXPECT_NEAR(b.Nodes[1].ErrorU, a.Nodes[1].ErrorU, 1e-14);
-    EXPECT_NEAR(b.Nodes[1].ErrorU, BatchMeansError(series, 20), 1e-14);
+    EXPECT_NEAR(b.Nodes[1].ErrorU, WindowMeanError(series, 20), 1e-14);
 
     // A window ended early (a stopped run, 30 of 100 samples) and extended by 100 more:
     // 30 / 130 of the batches keep the first samples, the others share the rest evenly.
@@ -257,7 +295,7 @@ TEST(FieldAverage, ExtendedWindowKeepsTheSumsAndEvensOutTheBatches) {
     EXPECT_EQ(c.Batches, 20);
     const std::vector<double> first130(series.begin(), series.begin() + 130);
     EXPECT_NEAR(c.Nodes[1].MeanU, Summarise(first130).Mean, 1e-14);
-    EXPECT_NEAR(c.Nodes[1].ErrorU, BatchMeansError(first130, 20), 0.25 * c.Nodes[1].ErrorU);
+    EXPECT_NEAR(c.Nodes[1].ErrorU, WindowMeanError(first130, 20), 0.25 * c.Nodes[1].ErrorU);
 
     // A window that has no sample yet just expects more; a smaller count changes nothing.
     FieldAverager empty(grid, 10);

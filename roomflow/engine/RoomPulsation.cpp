@@ -150,8 +150,8 @@ std::string StatisticText(double value) {
 void AddPulsationSpread(const PulsationRecord& record, int k, PulsationStats& s) {
     const std::vector<double> u(record.U[k].begin(), record.U[k].begin() + record.Samples);
     const std::vector<double> v(record.V[k].begin(), record.V[k].begin() + record.Samples);
-    s.ErrorU = BatchMeansError(u, kPulsationBatches);
-    s.ErrorV = BatchMeansError(v, kPulsationBatches);
+    s.ErrorU = WindowMeanError(u, kPulsationBatches);
+    s.ErrorV = WindowMeanError(v, kPulsationBatches);
     s.TimeScaleU = IntegralTimeScale(s.FluctuationU, record.Dt);
     s.TimeScaleV = IntegralTimeScale(s.FluctuationV, record.Dt);
 }
