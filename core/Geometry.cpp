@@ -125,17 +125,17 @@ void SlideStep(TRealPoint P, TRealPoint Q, const TRib& R, TRealPoint& X, bool& C
     X = {Y.X + s * t.X, Y.Y + s * t.Y};
 }
 
-void Rotate(TRealPoint P, TRealPoint& X, double Phi) {
-    long double sinPhi, cosPhi;
-    sincosl(Phi, &sinPhi, &cosPhi);
+void Rotate(TRealPoint P, TRealPoint& X, double Phi, const Elementary& functions) {
+    Extended sinPhi, cosPhi;
+    functions.SinCos(Phi, sinPhi, cosPhi);
     X = {P.X * cosPhi - P.Y * sinPhi, P.Y * cosPhi + P.X * sinPhi};
 }
 
-Extended Angle(TRealPoint V) {
+Extended Angle(TRealPoint V, const Elementary& functions) {
     const Extended len = VectorLength(V);
     if (len == 0) return 0;
     const Extended x = V.X / len;
-    Extended phi = std::atan2(std::sqrt(1 - x * x), x);
+    Extended phi = functions.Atan2(std::sqrt(1 - x * x), x);
     if (V.Y < 0) phi = -phi;
     return phi;
 }

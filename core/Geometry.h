@@ -2,6 +2,7 @@
 /// Plane geometry of walls and moving points: normals, line equations, the segment crossing test
 /// and the corrections of a step that meets a wall.
 
+#include "core/ExtendedMath.h"
 #include "core/Records.h"
 
 /// Distance (m) by which a point that met a wall is set back from it.
@@ -42,11 +43,12 @@ void ClipStep(TRealPoint P, TRealPoint Q, const TRib& R, TRealPoint& X, bool& Cr
 /// Like ClipStep, but what remains of the step beyond the wall becomes a slide along it.
 void SlideStep(TRealPoint P, TRealPoint Q, const TRib& R, TRealPoint& X, bool& Crossed);
 
-/// P turned counter-clockwise about the origin by Phi radians (Phi taken as a double).
-void Rotate(TRealPoint P, TRealPoint& X, double Phi);
+/// P turned counter-clockwise about the origin by Phi radians (Phi taken as a double), with the
+/// model's sine and cosine.
+void Rotate(TRealPoint P, TRealPoint& X, double Phi, const Elementary& functions);
 
 /// Polar angle of V in [-pi, pi]; the negative x axis gives +pi. The zero vector gives 0.
-Extended Angle(TRealPoint V);
+Extended Angle(TRealPoint V, const Elementary& functions);
 
 }  // namespace shelter
 

@@ -150,8 +150,9 @@ Extended CylinderInfluence(const CylinderField& c, TRealPoint P, TRealPoint D) {
     return CylinderView(c, P).Component(D);
 }
 
-Extended EdgeElementInfluence(TRealPoint P, TRealPoint A, TRealPoint B, TRealPoint D) {
-    return ElementView(P, A, B).Component(D);
+Extended EdgeElementInfluence(TRealPoint P, TRealPoint A, TRealPoint B, TRealPoint D,
+                              Elementary functions) {
+    return ElementView(P, A, B, functions).Component(D);
 }
 
 CylinderView::CylinderView(const CylinderField& c, TRealPoint P)
@@ -161,7 +162,7 @@ Extended CylinderView::Component(TRealPoint D) const {
     return RW * (dx * D.Y - dy * D.X) / r2;
 }
 
-ElementAxes::ElementAxes(TRealPoint A, TRealPoint B) {
+ElementAxes::ElementAxes(TRealPoint A, TRealPoint B, Elementary functions) : Functions(functions) {
     const TRealPoint ab = A - B;
     const Extended L = VectorLength(ab);
     t = {ab.X / L, ab.Y / L};
@@ -179,8 +180,8 @@ void ElementAxes::FormDirectionProducts() {
     yt = ScalarProduct(kUnitY, t);
 }
 
-ElementView::ElementView(TRealPoint P, TRealPoint A, TRealPoint B)
-    : ElementView(P, ElementAxes(A, B)) {}
+ElementView::ElementView(TRealPoint P, TRealPoint A, TRealPoint B, Elementary functions)
+    : ElementView(P, ElementAxes(A, B, functions)) {}
 
 Extended ElementView::Component(TRealPoint D) const {
     const Extended Dn = ScalarProduct(D, n);
@@ -209,7 +210,7 @@ Extended VelocityAt(std::span<const TVortex> vortexes, Extended H, const Cylinde
     }
     if (cylinder) {
         for (const TEdgeElement& e : cylinder->Elements)
-            sum = sum + EdgeElementInfluence(P, e.P1, e.P2, D) * e.Sigma;
+            sum = sum + EdgeElementInfluence(P, e.P1, e.P2, D, cylinder->Functions) * e.Sigma;
         sum = sum + CylinderInfluence(*cylinder, P, D);
     }
     return sum;

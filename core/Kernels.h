@@ -6,6 +6,7 @@
 #include <cmath>
 #include <span>
 
+#include "core/ExtendedMath.h"
 #include "core/Records.h"
 #include "core/Vectors.h"
 
@@ -78,10 +79,11 @@ namespace shelter {
 /// The rotating cylinder and the source-layer elements that stand for its suction opening.
 struct CylinderField {
     std::span<const TEdgeElement> Elements;
-    Extended Cx = 0;     ///< centre, m
-    Extended Cy = 0;     ///< centre, m
-    Extended R = 0;      ///< radius, m
-    Extended Speed = 0;  ///< surface speed, m/s, positive counter-clockwise
+    Extended Cx = 0;       ///< centre, m
+    Extended Cy = 0;       ///< centre, m
+    Extended R = 0;        ///< radius, m
+    Extended Speed = 0;    ///< surface speed, m/s, positive counter-clockwise
+    Elementary Functions;  ///< the model's logarithm and arctangent for the elements
 };
 
 /// Component along D at P of a point vortex at the cylinder's centre whose circulation 2*pi*R*w
@@ -91,7 +93,8 @@ Extended CylinderInfluence(const CylinderField& cylinder, TRealPoint P, TRealPoi
 /// Component along D at P of a source layer of unit density spread uniformly over the segment
 /// from A to B. A point within 1e-6 of the element's line gets the value of the side away from
 /// which the element normal points (on the element itself, -Dn/2).
-Extended EdgeElementInfluence(TRealPoint P, TRealPoint A, TRealPoint B, TRealPoint D);
+Extended EdgeElementInfluence(TRealPoint P, TRealPoint A, TRealPoint B, TRealPoint D,
+                              Elementary functions = {});
 
 /// What CylinderInfluence forms at P before the direction enters, so that several components
 /// share it; Component(D) is CylinderInfluence(cylinder, P, D) bit for bit.
@@ -111,7 +114,7 @@ struct Velocity {
 /// along (from B to A) and across, and its ends' coordinates along them.
 struct ElementAxes {
     ElementAxes() = default;
-    ElementAxes(TRealPoint A, TRealPoint B);
+    ElementAxes(TRealPoint A, TRealPoint B, Elementary functions = {});
     TRealPoint t, n;
     Extended Bn = 0, Bt = 0, An = 0, At = 0;
     /// The products that Component forms with the directions x and y: D.n and D.t for D = (1, 0)
@@ -119,13 +122,15 @@ struct ElementAxes {
     /// point, by FormDirectionProducts.
     Extended xn = 0, xt = 0, yn = 0, yt = 0;
     void FormDirectionProducts();
+    /// The logarithm and arctangent the views of the element are formed with.
+    Elementary Functions;
 };
 
 /// What EdgeElementInfluence forms at P before the direction enters (the element's axes, the
 /// logarithm and the angle difference); Component(D) is EdgeElementInfluence(P, A, B, D) bit for
 /// bit.
 struct ElementView {
-    ElementView(TRealPoint P, TRealPoint A, TRealPoint B);
+    ElementView(TRealPoint P, TRealPoint A, TRealPoint B, Elementary functions = {});
     ElementView(TRealPoint P, const ElementAxes& axes);
     Extended Component(TRealPoint D) const;
     /// Component((1, 0)) and Component((0, 1)) bit for bit, from the axes' direction products
@@ -167,8 +172,8 @@ void FreeVortexVelocities(std::span<const TVortex> vortexes, int attached, Exten
 inline constexpr Extended kElementLineTolerance = 1e-6L;
 
 /// Angle under which the element end at (xi, eta) is seen, in element coordinates.
-inline Extended EndAngle(Extended xi, Extended eta) {
-    if (std::fabs(eta) > kElementLineTolerance) return std::atan(xi / eta);
+inline Extended EndAngle(Extended xi, Extended eta, const Elementary& functions) {
+    if (std::fabs(eta) > kElementLineTolerance) return functions.Atan(xi / eta);
     return ((xi > 0) - (xi < 0)) * kHalfPi;
 }
 
@@ -181,8 +186,8 @@ inline ElementView::ElementView(TRealPoint P, const ElementAxes& axes) : t(axes.
     const Extended xiA = axes.At - Pt;
     const Extended rB = std::sqrt(etaB * etaB + xiB * xiB);
     const Extended rA = std::sqrt(etaA * etaA + xiA * xiA);
-    logRatio = std::log(rA / rB);
-    dTheta = EndAngle(xiA, etaA) - EndAngle(xiB, etaB);
+    logRatio = axes.Functions.Log(rA / rB);
+    dTheta = EndAngle(xiA, etaA, axes.Functions) - EndAngle(xiB, etaB, axes.Functions);
 }
 
 inline Velocity ElementView::ComponentsXY(const ElementAxes& axes) const {

@@ -110,7 +110,7 @@ std::vector<ElementAxes> AxesOf(const CylinderField& cylinder) {
     std::vector<ElementAxes> axes;
     axes.reserve(cylinder.Elements.size());
     for (const TEdgeElement& e : cylinder.Elements) {
-        axes.emplace_back(e.P1, e.P2);
+        axes.emplace_back(e.P1, e.P2, cylinder.Functions);
         axes.back().FormDirectionProducts();
     }
     return axes;

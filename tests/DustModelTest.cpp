@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -66,6 +67,111 @@ TEST(UniformRandom, ReplicasRepeatAndDiffer) {
     }
     std::sort(firsts.begin(), firsts.end());
     EXPECT_EQ(std::adjacent_find(firsts.begin(), firsts.end()), firsts.end());
+}
+
+TEST(Philox, KnownAnswersOfThePublishedVectors) {
+    // Random123's known-answer vectors of Philox4x32-10: counter, key, output.
+    const struct {
+        philox::Counter counter;
+        philox::Key key;
+        philox::Counter output;
+    } cases[] = {
+        {{0, 0, 0, 0}, {0, 0}, {0x6627e8d5, 0xe169c58d, 0xbc57ac4c, 0x9b00dbd8}},
+        {{0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff},
+         {0xffffffff, 0xffffffff},
+         {0x408f276d, 0x41c83b0e, 0xa20bc7c6, 0x6d5451fd}},
+        {{0x243f6a88, 0x85a308d3, 0x13198a2e, 0x03707344},
+         {0xa4093822, 0x299f31d0},
+         {0xd16cfe09, 0x94fdcceb, 0x5001e420, 0x24126ea1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(philox::Block(c.counter, c.key), c.output);
+}
+
+namespace {
+
+/// How often each of the six orderings of three values occurs in n consecutive, non-overlapping
+/// triples of draws.
+std::array<int, 6> OrderingCounts(TUniformRandom& g, int n) {
+    std::array<int, 6> counts{};
+    for (int i = 0; i < n; ++i) {
+        const double a = g.NextValue(), b = g.NextValue(), c = g.NextValue();
+        const int which = a < b ? (b < c ? 0 : a < c ? 1 : 2) : (a < c ? 3 : b < c ? 4 : 5);
+        ++counts[which];
+    }
+    return counts;
+}
+
+/// Pearson's correlation of two equally long samples.
+double Correlation(const std::vector<double>& x, const std::vector<double>& y) {
+    const double n = static_cast<double>(x.size());
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        sx += x[i], sy += y[i];
+        sxx += x[i] * x[i], syy += y[i] * y[i], sxy += x[i] * y[i];
+    }
+    return (sxy - sx * sy / n) / std::sqrt((sxx - sx * sx / n) * (syy - sy * sy / n));
+}
+
+}  // namespace
+
+TEST(UniformRandom, TheStreamsOrderTripleDrawsAsChanceDoesAndTheLaggedSumDoesNot) {
+    // Each ordering of three independent uniform draws has probability 1/6; a count more than
+    // five standard deviations away fails.
+    const int n = 60000;
+    const double expected = n / 6.0, sigma = std::sqrt(n * (1.0 / 6) * (5.0 / 6));
+    for (uint64_t k : {0ull, 1ull, 123456789ull}) {
+        SCOPED_TRACE(k);
+        TUniformRandom g;
+        g.StartStream(k);
+        for (int count : OrderingCounts(g, n))
+            EXPECT_LT(std::fabs(count - expected), 5 * sigma) << count;
+    }
+    // The classic lagged sum: two of the orderings never occur, so this measure tells it apart.
+    TUniformRandom lagged;
+    const std::array<int, 6> classic = OrderingCounts(lagged, n);
+    EXPECT_EQ(std::count(classic.begin(), classic.end(), 0), 2);
+}
+
+TEST(UniformRandom, StreamsRepeatLieInsideTheUnitIntervalAndAreUncorrelated) {
+    const int n = 100000;
+    std::vector<std::vector<double>> streams;
+    for (uint64_t k : {0ull, 1ull, 2ull, 1000ull, (1ull << 40) + 1}) {
+        TUniformRandom a, b;
+        a.StartStream(k);
+        b.NextValue();
+        b.StartStream(k);
+        std::vector<double> values(n);
+        std::array<int, 10> bins{};
+        for (double& v : values) {
+            v = a.NextValue();
+            ASSERT_TRUE(SameBits(v, b.NextValue()));
+            ASSERT_GT(v, 0.0);
+            ASSERT_LT(v, 1.0);
+            ++bins[static_cast<int>(v * 10)];
+        }
+        // Uniform: chi-square of ten bins below its 0.999 quantile with 9 degrees of freedom.
+        double chi2 = 0;
+        for (int c : bins)
+            chi2 += (c - n / 10.0) * (c - n / 10.0) / (n / 10.0);
+        EXPECT_LT(chi2, 27.88) << "stream " << k;
+        streams.push_back(std::move(values));
+    }
+    // Neighbouring replicas and distant ones alike: correlations within five standard errors of
+    // zero, and no stream a shifted copy of another's first values.
+    for (size_t i = 0; i < streams.size(); ++i)
+        for (size_t j = i + 1; j < streams.size(); ++j) {
+            EXPECT_LT(std::fabs(Correlation(streams[i], streams[j])), 5 / std::sqrt(n))
+                << i << " " << j;
+            EXPECT_EQ(std::search(streams[j].begin(), streams[j].end(), streams[i].begin(),
+                                  streams[i].begin() + 4),
+                      streams[j].end());
+        }
+    // StartReplica goes back to the lagged sum.
+    TUniformRandom s, fresh;
+    s.StartStream(5);
+    s.StartReplica(0);
+    EXPECT_TRUE(SameBits(s.NextValue(), fresh.NextValue()));
 }
 
 TEST(BarRandom, FreshGeneratorPreparesAndDrawsThroughTheDistributionFunction) {

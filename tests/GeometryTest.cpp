@@ -116,16 +116,21 @@ TEST(Geometry, AngleAndRotate) {
         Extended angle;
     } cases[] = {{{-1, 0}, kPi},    {{-1, -0.0L}, kPi}, {{0, -1}, -kPi / 2},      {{1, 0}, 0},
                  {{0, 2}, kPi / 2}, {{1, 1}, kPi / 4},  {{-3, -3}, -3 * kPi / 4}, {{0, 0}, 0}};
-    for (const auto& c : cases)
-        EXPECT_NEAR(static_cast<double>(shelter::Angle(c.v)), static_cast<double>(c.angle), 1e-15)
-            << static_cast<double>(c.v.X) << "," << static_cast<double>(c.v.Y);
-    EXPECT_EQ(shelter::Angle({-1, 0}), shelter::Angle({-1, -0.0L}));
+    for (const bool classic : {false, true}) {
+        SCOPED_TRACE(classic ? "processor's functions" : "portable functions");
+        const Elementary f = ElementaryFor(classic);
+        for (const auto& c : cases)
+            EXPECT_NEAR(static_cast<double>(shelter::Angle(c.v, f)), static_cast<double>(c.angle),
+                        1e-15)
+                << static_cast<double>(c.v.X) << "," << static_cast<double>(c.v.Y);
+        EXPECT_EQ(shelter::Angle({-1, 0}, f), shelter::Angle({-1, -0.0L}, f));
 
-    TRealPoint x;
-    shelter::Rotate({1, 0}, x, M_PI / 2);
-    ExpectPoint(x, {0, 1}, 1e-16);
-    shelter::Rotate({2, 1}, x, -M_PI);
-    ExpectPoint(x, {-2, -1}, 1e-15);
+        TRealPoint x;
+        shelter::Rotate({1, 0}, x, M_PI / 2, f);
+        ExpectPoint(x, {0, 1}, 1e-16);
+        shelter::Rotate({2, 1}, x, -M_PI, f);
+        ExpectPoint(x, {-2, -1}, 1e-15);
+    }
 }
 
 TEST(Geometry, ClipAndSlideSteps) {

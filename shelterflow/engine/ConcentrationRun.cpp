@@ -74,7 +74,10 @@ bool DustTransport::RunConcentration(DustCarrier& air, int32_t NumParticle, int3
     const TFractionArray& fractions = Properties.Fractions;
     const int32_t L = static_cast<int32_t>(fractions.size());
     TBarRandom diameters;
-    diameters.Uniform.StartReplica(Replica);
+    if (ClassicGenerator)
+        diameters.Uniform.StartReplica(Replica);
+    else
+        diameters.Uniform.StartStream(Replica);
     diameters.SetBarCount(L);
     for (int32_t j = 0; j < L; ++j)
         diameters.SetEdge(j, static_cast<double>(fractions[j].Lower));

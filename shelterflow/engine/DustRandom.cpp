@@ -9,6 +9,7 @@ TUniformRandom::TUniformRandom() : XPrev(3.14159265), XCur(0.54210887) {
 }
 
 double TUniformRandom::NextValue() {
+    if (streaming_) return stream_.Next();
     // The sum of two doubles is exact in Extended; it is rounded only where it is stored, so the
     // wrap below subtracts 4 from the exact sum.
     Extended s = static_cast<Extended>(XPrev) + XCur;
@@ -19,6 +20,7 @@ double TUniformRandom::NextValue() {
 }
 
 void TUniformRandom::Randomize() {
+    streaming_ = false;
     const auto seed = std::chrono::system_clock::now().time_since_epoch().count();
     std::mt19937_64 source(static_cast<uint64_t>(seed));
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -26,7 +28,13 @@ void TUniformRandom::Randomize() {
     XCur = unit(source);
 }
 
+void TUniformRandom::StartStream(uint64_t k) {
+    stream_.Start(k);
+    streaming_ = true;
+}
+
 void TUniformRandom::StartReplica(uint64_t k) {
+    streaming_ = false;
     if (k == 0) {
         *this = TUniformRandom();
         return;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/Philox.h"
 #include "core/Records.h"
 
 /// A source of random values. `Ready` tells whether it may deliver them.
@@ -19,7 +20,10 @@ class TRandom {
     bool Ready = false;
 };
 
-/// Additive lagged sequence modulo 4: every new generator gives the same values, in (0, 1].
+/// Additive lagged sequence modulo 4: every new generator gives the same values, in (0, 1]. Or,
+/// once StartStream is called, one stream of the counter-based generator Philox4x32-10: the
+/// lagged sum is the classic model's, and poor for statistics (of the six orderings of three
+/// successive values only four ever occur).
 class TUniformRandom : public TRandom {
   public:
     TUniformRandom();
@@ -30,9 +34,17 @@ class TUniformRandom : public TRandom {
     /// initial state, every other from a state derived from k alone (the same on every machine),
     /// so that replicas are independent draws and each can be repeated.
     void StartReplica(uint64_t k);
+    /// Starts replica k's own stream of the counter-based generator (the sound model): values in
+    /// (0, 1), every replica's stream independent of every other's and the same on every machine,
+    /// whichever replicas run beside it. StartReplica goes back to the lagged sum.
+    void StartStream(uint64_t k);
 
     double XPrev;  ///< the two latest members of the sequence, both in [0, 4]
     double XCur;
+
+  private:
+    bool streaming_ = false;
+    philox::UniformStream stream_;
 };
 
 /// Draws values whose probability density is `Heights[i]` on the bar [`Edges[i]`, `Edges[i+1]`]:

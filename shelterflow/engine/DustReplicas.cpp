@@ -95,6 +95,8 @@ bool RunDustReplicas(const ShelterEngine& engine, uint64_t first, int count,
             dust.DrainLimit = engine.Dust.DrainLimit;
             dust.LiteralPath = engine.LiteralPath;
             dust.ClassicImpact = engine.ClassicModel;
+            dust.ClassicGenerator = engine.ClassicModel;
+            dust.Functions = engine.Functions();
             dust.Threads = 1;
             dust.Replica = first + static_cast<uint64_t>(r);
             StopWatch watch(dust, settings.stop);

@@ -46,7 +46,7 @@ struct ParticleMotion {
 
 /// Whether the direction d from the cylinder's centre falls in its suction opening.
 bool InOpeningSector(const ParticleSurroundings& w, TRealPoint d) {
-    const Extended phi = Angle(d);
+    const Extended phi = Angle(d, w.Cylinder.Functions);
     const Extended from = w.CylinderAngle;
     const Extended to = w.CylinderAngle + w.CylExhaustAngle;
     return (from <= phi && phi <= to) || (from <= phi + kTwoPi && phi + kTwoPi <= to);
@@ -80,7 +80,7 @@ void DustTransport::CountOutParticle(int32_t I) {
 void DustTransport::BounceParticle(int32_t I, const TParticle& Old, Extended Phi) {
     // In the frame of the wall: the wall along +x, the particle approaching along +y.
     TRealPoint w;
-    Rotate(Old.V, w, static_cast<double>(-Phi));
+    Rotate(Old.V, w, static_cast<double>(-Phi), Functions);
     Extended u = w.X, v = w.Y;
     const Extended k = Properties.KoefK, f = Properties.KoefF;
     const Extended a = (k + 1) * f * v;
@@ -96,7 +96,7 @@ void DustTransport::BounceParticle(int32_t I, const TParticle& Old, Extended Phi
         u = u - sign * std::min<Extended>(std::fabs(a), 2 * std::fabs(u) / 7);
     }
     v = -k * v;
-    Rotate(TRealPoint{u, v}, Particles[I].V, static_cast<double>(Phi));
+    Rotate(TRealPoint{u, v}, Particles[I].V, static_cast<double>(Phi), Functions);
 }
 
 bool DustTransport::AddParticle(const TParticle& p, int32_t moment) {
@@ -213,7 +213,7 @@ ParticleFate DustTransport::MoveParticle(const ParticleSurroundings& world, int3
                 p.P = len > 0 ? TRealPoint{X.X + d.X * (kWallSetBack / len),
                                            X.Y + d.Y * (kWallSetBack / len)}
                               : X;
-                BounceParticle(i, Old, Angle(inner[k].P2 - inner[k].P1));
+                BounceParticle(i, Old, Angle(inner[k].P2 - inner[k].P1, Functions));
                 break;
             }
         }

@@ -122,6 +122,11 @@ class DustTransport {
     /// The classic impact rule: the friction term's rolling limit as written for a particle that
     /// approaches from the left, applied whatever its direction along the wall.
     bool ClassicImpact = false;
+    /// The classic generator of the diameters: the lagged sum (replica k from a state derived
+    /// from k). Otherwise replica k draws from its own Philox stream.
+    bool ClassicGenerator = false;
+    /// The model's sine and cosine for turning velocities into a wall's frame.
+    Elementary Functions;
 
     /// Particle steps longer than this make the drag relaxation of the finest particle of the
     /// composition unstable: RK4 on dv/dt = -v/tp is stable only for steps below 2.785 tp, and

@@ -81,6 +81,8 @@ bool ShelterEngine::RunConcentration(int32_t NumParticle, int32_t NumIteration, 
         });
     Dust.LiteralPath = LiteralPath;
     Dust.ClassicImpact = ClassicModel;
+    Dust.ClassicGenerator = ClassicModel;
+    Dust.Functions = Functions();
     Dust.Threads = Threads();
     const bool started =
         Dust.RunConcentration(carrier, NumParticle, NumIteration, MoveVortexes, Reporter, observer);

@@ -120,6 +120,8 @@ class ShelterEngine : public EngineFrame<ShelterEngine> {
     /// mends the rest; a birth there takes the piece of the wall's vortex sheet drawn out since
     /// the last one (ShedCirculation).
     bool ClassicModel = false;
+    /// The model's elementary functions: the classic model keeps the processor's.
+    Elementary Functions() const { return ElementaryFor(ClassicModel); }
 
     // --- Geometry ---
     /// Builds the attached vortices, calculation points, cylinder elements, both boundary

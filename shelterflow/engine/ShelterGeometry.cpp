@@ -20,8 +20,8 @@ constexpr Extended kShedBeyondCore = 1e-5L;
 constexpr Extended kCountBound = 1e9L;
 
 /// The point at angle theta on the circle of radius rho about c.
-TRealPoint OnCircle(TRealPoint c, Extended rho, Extended theta) {
-    return {c.X + rho * std::cos(theta), c.Y + rho * std::sin(theta)};
+TRealPoint OnCircle(TRealPoint c, Extended rho, Extended theta, const Elementary& f) {
+    return {c.X + rho * f.Cos(theta), c.Y + rho * f.Sin(theta)};
 }
 
 /// max(1, Round(x)) for an x already known to be finite and bounded.
@@ -62,11 +62,13 @@ shelter::CylinderField ShelterEngine::CylinderNow() const {
             CylinderX,
             CylinderY,
             CylinderR,
-            CylinderSpeed};
+            CylinderSpeed,
+            Functions()};
 }
 
 ShelterEngine::BuildCounts ShelterEngine::CountElements() const {
     BuildCounts c;
+    const Elementary f = Functions();
     if (!(H > 0) || !std::isfinite(H))
         Refuse("Расстояние между присоед. вихрями должно быть положительным");
     if (MaxFreeVortex < 0 || MaxFreeVortex > kMaxShelterFreeVortexes)
@@ -97,10 +99,10 @@ ShelterEngine::BuildCounts ShelterEngine::CountElements() const {
                 "цилиндра");
         if (H > 2 * R)
             Refuse("Расстояние между присоед. вихрями не должно превышать диаметр цилиндра");
-        c.alpha = 2 * std::asin(sine);
+        c.alpha = 2 * f.Asin(sine);
         const Extended rest = kTwoPi - c.alpha;
-        const Extended polygonStep = 2 * std::acos((R + H / 4) / (R + H / 2));
-        const Extended elementStep = 2 * std::asin(H / (2 * R));
+        const Extended polygonStep = 2 * f.Acos((R + H / 4) / (R + H / 2));
+        const Extended elementStep = 2 * f.Asin(H / (2 * R));
         const Extended chord = CylExhaustWidth / H;
         if (!Countable(rest / polygonStep) || !Countable(rest / elementStep) || !Countable(chord))
             Refuse("Слишком много элементов на поверхности цилиндра");
@@ -110,13 +112,13 @@ ShelterEngine::BuildCounts ShelterEngine::CountElements() const {
         // The opening's element count comes from the chord as built; its length equals the
         // opening's width up to rounding, so the bound above holds for it too.
         const TRealPoint centre{CylinderX, CylinderY};
-        const TRealPoint p1 = OnCircle(centre, R, CylinderAngle);
-        const TRealPoint p2 = OnCircle(centre, R, CylinderAngle + c.alpha);
+        const TRealPoint p1 = OnCircle(centre, R, CylinderAngle, f);
+        const TRealPoint p2 = OnCircle(centre, R, CylinderAngle + c.alpha, f);
         c.opening = CountOf(DistPointAndPoint(p1, p2) / H);
         total += c.opening + c.surface;
     } else {
         // Nothing reads the angle without the cylinder; an opening that does not fit gives none.
-        c.alpha = std::isfinite(sine) && std::fabs(sine) <= 1 ? 2 * std::asin(sine) : 0;
+        c.alpha = std::isfinite(sine) && std::fabs(sine) <= 1 ? 2 * f.Asin(sine) : 0;
     }
     CheckUnknownCount(static_cast<int64_t>(total));
     return c;
@@ -199,6 +201,7 @@ void ShelterEngine::BuildArea() {
 }
 
 void ShelterEngine::BuildCylinder(const BuildCounts& counts) {
+    const Elementary f = Functions();
     const TRealPoint C{CylinderX, CylinderY};
     const Extended R = CylinderR, phi = CylinderAngle, alpha = counts.alpha;
     const Extended rest = kTwoPi - alpha;
@@ -208,10 +211,10 @@ void ShelterEngine::BuildCylinder(const BuildCounts& counts) {
     const Extended step = counts.polygonStep;
     RibCount = 9 + m;
     Ribs.resize(RibCount);
-    Ribs[8] = {OnCircle(C, R, phi), OnCircle(C, R, phi + alpha), 0};
+    Ribs[8] = {OnCircle(C, R, phi, f), OnCircle(C, R, phi + alpha, f), 0};
     for (int j = 0; j < m; ++j)
-        Ribs[9 + j] = {OnCircle(C, R, phi + alpha + j * step),
-                       OnCircle(C, R, phi + alpha + (j + 1) * step), 0};
+        Ribs[9 + j] = {OnCircle(C, R, phi + alpha + j * step, f),
+                       OnCircle(C, R, phi + alpha + (j + 1) * step, f), 0};
 
     // The opening's elements along its chord, normals into the cylinder.
     const int q = counts.opening, p = counts.surface;
@@ -233,12 +236,11 @@ void ShelterEngine::BuildCylinder(const BuildCounts& counts) {
     const Extended beta = rest / p;
     for (int j = 0; j < p; ++j) {
         shelter::TEdgeElement& e = EdgeElements[q + j];
-        e.P1 = OnCircle(C, R, phi + alpha + j * beta);
-        e.P2 = OnCircle(C, R, phi + alpha + (j + 1) * beta);
+        e.P1 = OnCircle(C, R, phi + alpha + j * beta, f);
+        e.P2 = OnCircle(C, R, phi + alpha + (j + 1) * beta, f);
         const Extended theta = phi + alpha + (j + 0.5L) * beta;
-        CalcPoints[FixedVortexCount + q + j] = {{(e.P1.X + e.P2.X) / 2, (e.P1.Y + e.P2.Y) / 2},
-                                                {-std::cos(theta), -std::sin(theta)},
-                                                0};
+        CalcPoints[FixedVortexCount + q + j] = {
+            {(e.P1.X + e.P2.X) / 2, (e.P1.Y + e.P2.Y) / 2}, {-f.Cos(theta), -f.Sin(theta)}, 0};
     }
     CalcPointCount = FixedVortexCount + q + p;
     EdgeElementCount = q + p;
@@ -247,8 +249,8 @@ void ShelterEngine::BuildCylinder(const BuildCounts& counts) {
     const Extended rho = R + H / 2;
     InnerRibCount = kShelterWallRibCount + m + 1;
     InnerRibs.resize(InnerRibCount);
-    InnerRibs[8] = {OnCircle(C, rho, phi), OnCircle(C, rho, phi + alpha), CylExhaustSpeed};
+    InnerRibs[8] = {OnCircle(C, rho, phi, f), OnCircle(C, rho, phi + alpha, f), CylExhaustSpeed};
     for (int j = 0; j < m; ++j)
-        InnerRibs[9 + j] = {OnCircle(C, rho, phi + alpha + j * step),
-                            OnCircle(C, rho, phi + alpha + (j + 1) * step), 0};
+        InnerRibs[9 + j] = {OnCircle(C, rho, phi + alpha + j * step, f),
+                            OnCircle(C, rho, phi + alpha + (j + 1) * step, f), 0};
 }

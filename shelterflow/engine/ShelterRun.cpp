@@ -210,7 +210,8 @@ void ShelterEngine::FillSysMatrRows(int rows, int wallRowsFrom) {
     const shelter::CylinderField cylinder = CylinderNow();
     elementAxes_.resize(E);
     for (int k = 0; k < E; ++k)
-        elementAxes_[k] = shelter::ElementAxes(EdgeElements[k].P1, EdgeElements[k].P2);
+        elementAxes_[k] =
+            shelter::ElementAxes(EdgeElements[k].P1, EdgeElements[k].P2, cylinder.Functions);
     ParallelFor(rows, Threads(), [&](int i) {
         const shelter::TCalcPoint& c = CalcPoints[i];
         TRealArray& row = SysMatr[i];
@@ -338,7 +339,7 @@ int ShelterEngine::FindBreakIndex(int RangeFrom, int RangeTo, TRealPoint Tangent
 }
 
 bool ShelterEngine::InOpening(TRealPoint d) const {
-    const Extended theta = shelter::Angle(d);
+    const Extended theta = shelter::Angle(d, Functions());
     const Extended phi = CylinderAngle, end = CylinderAngle + CylExhaustAngle;
     return (phi <= theta && theta <= end) || (phi <= theta + kTwoPi && theta + kTwoPi <= end);
 }
@@ -556,9 +557,10 @@ void ShelterEngine::RotateCylinder() {
     // The classic model turns everything by the step's angle and keeps the run's first matrix.
     const TRealPoint C{CylinderX, CylinderY};
     const double phi = static_cast<double>(dphi);
+    const Elementary functions = Functions();
     auto turn = [&](TRealPoint& p) {
         TRealPoint X;
-        shelter::Rotate(p - C, X, phi);
+        shelter::Rotate(p - C, X, phi, functions);
         p = {C.X + X.X, C.Y + X.Y};
     };
     for (int k = 0; k < EdgeElementCount; ++k) {
@@ -568,7 +570,7 @@ void ShelterEngine::RotateCylinder() {
     for (int i = FixedVortexCount; i < CalcPointCount; ++i) {
         turn(CalcPoints[i].P);
         TRealPoint N;
-        shelter::Rotate(CalcPoints[i].N, N, phi);
+        shelter::Rotate(CalcPoints[i].N, N, phi, functions);
         CalcPoints[i].N = N;
     }
     for (int k = WallRibCount; k < RibCount; ++k) {
@@ -595,7 +597,7 @@ ShelterEngine::BoundaryCheck ShelterEngine::BoundaryResidual() const {
         if (AreaWithCylinder) {
             for (int k = 0; k < E; ++k)
                 vn = vn + shelter::EdgeElementInfluence(c.P, EdgeElements[k].P1, EdgeElements[k].P2,
-                                                        c.N) *
+                                                        c.N, cylinder.Functions) *
                               EdgeElements[k].Sigma;
             vn = vn + shelter::CylinderInfluence(cylinder, c.P, c.N);
         }
