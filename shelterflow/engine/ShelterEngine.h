@@ -120,8 +120,11 @@ class ShelterEngine : public EngineFrame<ShelterEngine> {
     /// mends the rest; a birth there takes the piece of the wall's vortex sheet drawn out since
     /// the last one (ShedCirculation).
     bool ClassicModel = false;
+    /// The sound model with the processor's elementary functions instead of its own, whose
+    /// results then differ between processor makers: only for measuring what its own cost.
+    bool ProcessorFunctions = false;
     /// The model's elementary functions: the classic model keeps the processor's.
-    Elementary Functions() const { return ElementaryFor(ClassicModel); }
+    Elementary Functions() const { return ElementaryFor(ClassicModel || ProcessorFunctions); }
 
     // --- Geometry ---
     /// Builds the attached vortices, calculation points, cylinder elements, both boundary
