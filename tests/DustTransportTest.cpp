@@ -140,14 +140,20 @@ TEST(ParticleStep, BounceOffAWall) {
         {false, 0.5L, 0, {-0.1L, 1}, {-0.1L * 5 / 7, -0.5L}},
         {false, 0.5L, 0, {-3, 1}, {-2.25L, -0.5L}},
         {false, 0.5L, 0, {3, 1}, {2.25L, -0.5L}},
-        // No normal speed, or no friction: nothing grips the particle along the wall.
-        {false, 0.5L, 0, {0.7L, 0}, {0.7L, 0}},
+        // No friction: nothing grips the particle along the wall.
         {false, 0, 0, {3, 1}, {3, -0.5L}},
         {false, 0, 0, {-3, 1}, {-3, -0.5L}},
         // Left wall (approached along -x) and right wall (along +x).
         {false, 0.5L, kHalfPi, {-1, 0.1L}, {0.5L, 0.1L * 5 / 7}},
         {false, 0.5L, -kHalfPi, {1, 3}, {-0.5L, 2.25L}},
         {false, 0.5L, -kHalfPi, {1, -3}, {-0.5L, -2.25L}},
+        // Moving away from the wall or along it: no impact, the velocity after the step stays
+        // (here the 9, 9 the particle was given).
+        {false, 0.5L, 0, {0.7L, 0}, {9, 9}},
+        {false, 0.5L, 0, {0.3L, -1}, {9, 9}},
+        {false, 0.5L, kHalfPi, {1, 0.1L}, {9, 9}},
+        {false, 0.5L, -kHalfPi, {-1, 3}, {9, 9}},
+        {true, 0.5L, 0, {0.3L, -1}, {0.3L - 0.75L * 0.6L / 5.25L, 0.5L}},
         // The classic rule: the rolling limit as written for approach from the left, and 5/7
         // kept whenever the friction term vanishes.
         {true, 0.5L, 0, {0.1L, 1}, {0.1L * 5 / 7, -0.5L}},
@@ -158,7 +164,7 @@ TEST(ParticleStep, BounceOffAWall) {
     };
     for (const Case& c : cases) {
         ShelterFixture f;
-        f.dust.ClassicImpact = c.classic;
+        f.dust.ClassicModel = c.classic;
         f.dust.Properties.KoefF = c.f;
         f.Add({0.5L, 0.3L}, {9, 9});
         TParticle old = f.dust.Particles[0];
@@ -322,17 +328,24 @@ TEST(ParticleStep, SettlingInStillAirAtTheStokesSpeedWhateverTheStep) {
     }
 }
 
-TEST(ParticleStep, DustThatFallsThroughAnInflowOpeningIsGone) {
-    // Above the inflow EF nothing stops a falling particle; above the solid FG it settles.
+TEST(ParticleStep, DustThatFallsThroughAnInflowOpeningIsGoneAndThroughASuctionOpeningDrawnOff) {
+    // Above the inflow EF nothing stops a falling particle; above the solid FG it settles. In
+    // corner H, beyond the end of the suction opening GH's offset line (x < H/2), a falling
+    // particle leaves through GH itself: drawn off in the sound model, fallen out in the classic.
     struct Case {
+        bool classic;
         Extended x;
         ParticleFate fate;
         int32_t where;
     };
-    const Case cases[] = {{0.85L, ParticleFate::FellOut, 4}, {0.5L, ParticleFate::Settled, 5}};
+    const Case cases[] = {{false, 0.85L, ParticleFate::FellOut, 4},
+                          {false, 0.5L, ParticleFate::Settled, 5},
+                          {false, 0.005L, ParticleFate::DrawnOffWall, 6},
+                          {true, 0.005L, ParticleFate::FellOut, 6}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(double(c.x));
+        SCOPED_TRACE(testing::Message() << (c.classic ? "classic " : "sound ") << double(c.x));
         ShelterFixture f;
+        f.dust.ClassicModel = c.classic;
         f.Add({c.x, 0.015L}, {0, -30});
         std::vector<ParticleFlightEnd> ends;
         f.dust.OnFlightEnded = [&](const ParticleFlightEnd& e) { ends.push_back(e); };
@@ -342,6 +355,7 @@ TEST(ParticleStep, DustThatFallsThroughAnInflowOpeningIsGone) {
         EXPECT_EQ(ends[0].Fate, c.fate);
         EXPECT_EQ(ends[0].Where, c.where);
         EXPECT_EQ(f.dust.EscapedCount, c.fate == ParticleFate::FellOut ? 1 : 0);
-        EXPECT_EQ(f.dust.OutMass, 0);  // not part of the dust drawn off
+        // Only what leaves through a suction opening is part of the dust drawn off.
+        EXPECT_EQ(f.dust.OutCounts[0], c.fate == ParticleFate::DrawnOffWall ? 1 : 0);
     }
 }

@@ -74,7 +74,7 @@ bool DustTransport::RunConcentration(DustCarrier& air, int32_t NumParticle, int3
     const TFractionArray& fractions = Properties.Fractions;
     const int32_t L = static_cast<int32_t>(fractions.size());
     TBarRandom diameters;
-    if (ClassicGenerator)
+    if (ClassicModel)
         diameters.Uniform.StartReplica(Replica);
     else
         diameters.Uniform.StartStream(Replica);

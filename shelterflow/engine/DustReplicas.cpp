@@ -94,8 +94,7 @@ bool RunDustReplicas(const ShelterEngine& engine, uint64_t first, int count,
             dust.Properties = engine.Dust.Properties;
             dust.DrainLimit = engine.Dust.DrainLimit;
             dust.LiteralPath = engine.LiteralPath;
-            dust.ClassicImpact = engine.ClassicModel;
-            dust.ClassicGenerator = engine.ClassicModel;
+            dust.ClassicModel = engine.ClassicModel;
             dust.Functions = engine.Functions();
             dust.Threads = 1;
             dust.Replica = first + static_cast<uint64_t>(r);

@@ -82,9 +82,12 @@ void DustTransport::BounceParticle(int32_t I, const TParticle& Old, Extended Phi
     TRealPoint w;
     Rotate(Old.V, w, static_cast<double>(-Phi), Functions);
     Extended u = w.X, v = w.Y;
+    // A particle that was not moving into the wall has no impact: a step that ends inside the
+    // wall's band while leaving it keeps its velocity (the classic rule bounced it back in).
+    if (!ClassicModel && !(v > 0)) return;
     const Extended k = Properties.KoefK, f = Properties.KoefF;
     const Extended a = (k + 1) * f * v;
-    if (ClassicImpact) {
+    if (ClassicModel) {
         if (std::fabs(a) < kZeroTolerance)
             u = u * 5 / 7;
         else
@@ -246,6 +249,12 @@ ParticleFate DustTransport::MoveParticle(const ParticleSurroundings& world, int3
             where = x < wall[AB].P2.X ? AB : x < wall[BC].P2.X ? BC : CD;
         else
             where = p.P.X < 0 ? HA : DE;
+        // Out through a suction opening, however it got there (past the end of the opening's
+        // offset line in a corner, or through a solid floor's band beside it): drawn off.
+        if (!ClassicModel && wall[where].Speed > 0) {
+            CountOutParticle(i);
+            return ParticleFate::DrawnOffWall;
+        }
         return ParticleFate::FellOut;
     }
 

@@ -119,12 +119,13 @@ class DustTransport {
     /// not part of the dust drawn off.
     int64_t EscapedCount = 0;
 
-    /// The classic impact rule: the friction term's rolling limit as written for a particle that
-    /// approaches from the left, applied whatever its direction along the wall.
-    bool ClassicImpact = false;
-    /// The classic generator of the diameters: the lagged sum (replica k from a state derived
-    /// from k). Otherwise replica k draws from its own Philox stream.
-    bool ClassicGenerator = false;
+    /// The classic model's dust: the impact rule with the friction term's rolling limit as
+    /// written for a particle that approaches from the left, applied whatever its direction
+    /// along the wall and whether or not it moves into the wall; the diameters from the lagged
+    /// sum (replica k from a state derived from k), where the sound model gives replica k its
+    /// own Philox stream; a particle that leaves the shelter's rectangle through a suction
+    /// opening taken as fallen out, where the sound model counts it as drawn off.
+    bool ClassicModel = false;
     /// The model's sine and cosine for turning velocities into a wall's frame.
     Elementary Functions;
 
@@ -161,7 +162,8 @@ class DustTransport {
     /// The velocity of particle I after an impact on a wall at angle Phi to the x axis, from the
     /// velocity Old.V it had before the step: restitution across the wall, and along it Coulomb
     /// friction that slows the particle until it rolls (5/7 of its tangential speed), the same
-    /// for either direction along the wall.
+    /// for either direction along the wall. A particle that was not moving into the wall keeps
+    /// the velocity it has (the classic rule bounces it all the same).
     void BounceParticle(int32_t I, const TParticle& Old, Extended Phi);
 
     /// Appends a particle released at the given injection moment; false when no room could be

@@ -80,8 +80,7 @@ bool ShelterEngine::RunConcentration(int32_t NumParticle, int32_t NumIteration, 
             ReleaseRunStorage();
         });
     Dust.LiteralPath = LiteralPath;
-    Dust.ClassicImpact = ClassicModel;
-    Dust.ClassicGenerator = ClassicModel;
+    Dust.ClassicModel = ClassicModel;
     Dust.Functions = Functions();
     Dust.Threads = Threads();
     const bool started =
