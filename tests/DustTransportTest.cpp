@@ -359,3 +359,43 @@ TEST(ParticleStep, DustThatFallsThroughAnInflowOpeningIsGoneAndThroughASuctionOp
         EXPECT_EQ(f.dust.OutCounts[0], c.fate == ParticleFate::DrawnOffWall ? 1 : 0);
     }
 }
+
+TEST(ParticleStep, ThePathThroughAVaryingFlowIsOfFourthOrderInTheSoundModel) {
+    // A particle released into the steady swirl of one vortex: its place after 0.2 s at the
+    // steps tau, tau/2 and tau/4 against a step of tau/32. Halving the step divides the error by
+    // 2^4 when the air is taken at every stage's place, and only by about 2 when it is frozen
+    // at the step's start (the classic model).
+    auto placeAfter = [](bool classic, Extended tau) {
+        ShelterFixture f;
+        f.dust.ClassicModel = classic;
+        f.vortexes.push_back({{0.5L, 0.35L}, 0.5L});
+        f.Refresh();
+        f.dust.ParticleDt = tau;
+        f.Add({0.6L, 0.35L}, {0, 0.8L});
+        for (Extended t = 0; t < 0.2L - tau / 2; t += tau)
+            f.dust.ParticleStep(f.world);
+        EXPECT_EQ(f.dust.ParticleCount, 1);
+        return f.dust.Particles[0].P;
+    };
+    for (const bool classic : {false, true}) {
+        SCOPED_TRACE(classic ? "classic" : "sound");
+        const TRealPoint reference = placeAfter(classic, 0.004L / 32);
+        Extended error[3];
+        for (int level = 0; level < 3; ++level) {
+            const TRealPoint p = placeAfter(classic, 0.004L / (1 << level));
+            error[level] = std::hypot(p.X - reference.X, p.Y - reference.Y);
+        }
+        const double order1 = std::log2(double(error[0] / error[1]));
+        const double order2 = std::log2(double(error[1] / error[2]));
+        if (classic) {
+            EXPECT_NEAR(order1, 1, 0.3);
+            EXPECT_NEAR(order2, 1, 0.3);
+        } else {
+            EXPECT_GT(order1, 3.5);
+            EXPECT_GT(order2, 3.5);
+        }
+        std::printf("%s: errors %.3g %.3g %.3g m, observed orders %.2f %.2f\n",
+                    classic ? "classic" : "sound", double(error[0]), double(error[1]),
+                    double(error[2]), order1, order2);
+    }
+}

@@ -1,6 +1,7 @@
 #include "shelterflow/engine/DustTransport.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 
@@ -29,7 +30,8 @@ struct ParticleMotion {
     Extended DragCoef;  ///< 3*pi*mu*chi*D, kg/s
     Extended AirU, AirV;
 
-    double operator()(int i, const TRealArray& Y, int, double) const {
+    template <class State>
+    double operator()(int i, const State& Y, int, double) const {
         switch (i) {
             case 0:
                 return static_cast<double>(-DragCoef * (Y[0] - AirU) / Mass);
@@ -42,6 +44,49 @@ struct ParticleMotion {
                 return static_cast<double>(Y[2]);
         }
     }
+};
+
+/// A particle step of the classical Runge-Kutta method with the air taken where each stage puts
+/// the particle, so that the path through a varying flow is of fourth order: the same operations
+/// as RungeKuttaStepWith, which it turns into when the air is the same at every stage. The stages
+/// go in turn: each needs the air at Place() before TakeAir.
+class StagedParticleStep {
+  public:
+    void Start(const TParticle& p, Extended mass, Extended dragCoef, double tau) {
+        Y_ = {p.V.X, p.P.X, p.V.Y, p.P.Y};
+        temp_ = Y_;
+        mass_ = mass;
+        dragCoef_ = dragCoef;
+        tau_ = tau;
+        stage_ = 0;
+    }
+    /// Where the present stage needs the air.
+    TRealPoint Place() const { return {temp_[1], temp_[3]}; }
+    void TakeAir(Velocity air) {
+        const ParticleMotion motion{mass_, dragCoef_, air.U, air.V};
+        for (int i = 0; i < 4; ++i)
+            K_[i][stage_] = tau_ * motion(i, temp_, 4, 0);
+        ++stage_;
+        if (stage_ < 3) {
+            for (int j = 0; j < 4; ++j)
+                temp_[j] = Y_[j] + K_[j][stage_ - 1] / 2;
+        } else if (stage_ == 3) {
+            for (int j = 0; j < 4; ++j)
+                temp_[j] = Y_[j] + K_[j][2];
+        } else {
+            for (int i = 0; i < 4; ++i)
+                Y_[i] = ((K_[i][1] + K_[i][2]) * 2 + K_[i][0] + K_[i][3]) / 6 + Y_[i];
+        }
+    }
+    bool Done() const { return stage_ == 4; }
+    TRealPoint Position() const { return {Y_[1], Y_[3]}; }
+    TRealPoint ParticleVelocity() const { return {Y_[0], Y_[2]}; }
+
+  private:
+    std::array<Extended, 4> Y_{}, temp_{};
+    Extended K_[4][4] = {};
+    Extended mass_ = 0, dragCoef_ = 0, tau_ = 0;
+    int stage_ = 0;
 };
 
 /// Whether the direction d from the cylinder's centre falls in its suction opening.
@@ -133,22 +178,29 @@ int64_t DustTransport::SubStepsFor(Extended tau) const {
     return n < static_cast<Extended>(INT64_MAX) ? static_cast<int64_t>(n) : INT64_MAX;
 }
 
-ParticleFate DustTransport::MoveParticle(const ParticleSurroundings& world, int32_t i, Velocity air,
-                                         double tau, int32_t& where) {
+Extended DustTransport::ParticleMass(Extended D) const {
+    return Properties.ParticleDensity * kPi * D * D * D / 6;
+}
+
+Extended DustTransport::DragCoefficient(Extended D) const {
+    return kThreePi * Properties.Mu * Properties.Hi * D;
+}
+
+void DustTransport::FrozenAirStep(int32_t i, Velocity air, double tau) {
     TParticle& p = Particles[i];
-    const Extended rho = Properties.ParticleDensity;
-    const Extended D = p.D;
-    const ParticleMotion motion{rho * kPi * D * D * D / 6,
-                                kThreePi * Properties.Mu * Properties.Hi * D, air.U, air.V};
+    const ParticleMotion motion{ParticleMass(p.D), DragCoefficient(p.D), air.U, air.V};
     TRealArray& Y = state_;
     Y = {p.V.X, p.P.X, p.V.Y, p.P.Y};
     // The integrator's time plays no part in the motion.
     Extended T = 0;
     RungeKuttaStepWith(rkWork_, T, Y, motion, tau, 4);
-    const TParticle Old = p;
     p.P = {Y[1], Y[3]};
     p.V = {Y[0], Y[2]};
+}
 
+ParticleFate DustTransport::MeetBoundaries(const ParticleSurroundings& world, int32_t i,
+                                           const TParticle& Old, int32_t& where) {
+    TParticle& p = Particles[i];
     const Extended r = world.H / 2;
     const auto& wall = world.WallRibs;
     const auto& inner = world.InnerRibs;
@@ -277,33 +329,63 @@ void DustTransport::ParticleStep(const ParticleSurroundings& world) {
 void DustTransport::ParticleSubStep(const ParticleSurroundings& world, double tau) {
     if (ParticleCount == 0) return;
     const int32_t count = ParticleCount;
-    const bool airFirst = !LiteralPath;
-    if (airFirst) {
-        // The air velocities depend only on the vortex structure, which a particle step does not
-        // change, and on where each particle starts the step: all of them can be had at once.
-        startPositions_.resize(count);
-        airAtStart_.resize(count);
+    before_.assign(Particles.begin(), Particles.begin() + count);
+    // The air depends only on the vortex structure, which a particle step does not change, and
+    // on where the particles are: on the fast path it is had for all of them at once, spread
+    // over the threads when the sums are long enough to outweigh handing them out.
+    const size_t terms = world.Vortexes.size() + world.Cylinder.Elements.size() + 1;
+    const int threads = static_cast<size_t>(count) * terms < kSerialWork ? 1 : Threads;
+    auto airAt = [&](std::span<const TRealPoint> points, std::span<Velocity> out) {
+        if (world.AirAtPoints)
+            world.AirAtPoints(points, out, threads);
+        else
+            ParallelFor(static_cast<int>(points.size()), threads,
+                        [&](int k) { out[k] = world.AirAt(points[k]); });
+    };
+    places_.resize(count);
+    air_.resize(count);
+    if (ClassicModel) {
+        // The air frozen over the step at the particle's starting place.
+        rkWork_.AllocRKWork(4);
+        if (!LiteralPath) {
+            for (int32_t k = 0; k < count; ++k)
+                places_[k] = Particles[k].P;
+            airAt(places_, air_);
+        }
         for (int32_t k = 0; k < count; ++k)
-            startPositions_[k] = Particles[k].P;
-        // Threads pay only when the sums are long enough to outweigh handing them out.
-        const size_t terms = world.Vortexes.size() + world.Cylinder.Elements.size() + 1;
-        const int threads = static_cast<size_t>(count) * terms < kSerialWork ? 1 : Threads;
-        if (world.AirAtPoints) {
-            world.AirAtPoints(startPositions_, airAtStart_, threads);
-        } else {
-            ParallelFor(count, threads,
-                        [&](int k) { airAtStart_[k] = world.AirAt(startPositions_[k]); });
+            FrozenAirStep(k, LiteralPath ? world.AirAt(Particles[k].P) : air_[k], tau);
+        rkWork_.FreeRKWork(4);
+    } else {
+        // The air where each stage puts the particle: the stages of all particles in step.
+        std::vector<StagedParticleStep> steps(count);
+        for (int32_t k = 0; k < count; ++k) {
+            const Extended D = Particles[k].D;
+            steps[k].Start(Particles[k], ParticleMass(D), DragCoefficient(D), tau);
+            if (LiteralPath)
+                while (!steps[k].Done())
+                    steps[k].TakeAir(world.AirAt(steps[k].Place()));
+        }
+        if (!LiteralPath) {
+            for (int stage = 0; stage < 4; ++stage) {
+                for (int32_t k = 0; k < count; ++k)
+                    places_[k] = steps[k].Place();
+                airAt(places_, air_);
+                for (int32_t k = 0; k < count; ++k)
+                    steps[k].TakeAir(air_[k]);
+            }
+        }
+        for (int32_t k = 0; k < count; ++k) {
+            Particles[k].P = steps[k].Position();
+            Particles[k].V = steps[k].ParticleVelocity();
         }
     }
 
-    rkWork_.AllocRKWork(4);
     // Survivors are moved forward as the step goes, keeping their order: the same array as
     // removing each finished particle at once.
     int32_t kept = 0;
     for (int32_t k = 0; k < count; ++k) {
-        const Velocity air = airFirst ? airAtStart_[k] : world.AirAt(Particles[k].P);
         int32_t where = -1;
-        const ParticleFate fate = MoveParticle(world, k, air, tau, where);
+        const ParticleFate fate = MeetBoundaries(world, k, before_[k], where);
         if (fate == ParticleFate::FellOut) ++EscapedCount;
         if (fate == ParticleFate::InFlight) {
             if (kept != k) {
@@ -317,7 +399,6 @@ void DustTransport::ParticleSubStep(const ParticleSurroundings& world, double ta
         }
     }
     ParticleCount = kept;
-    rkWork_.FreeRKWork(4);
 }
 
 }  // namespace shelter

@@ -206,16 +206,22 @@ class DustTransport {
     int32_t Iterations = 0;      ///< injection moments of the run
 
   private:
-    /// Moves particle i one step with the given air velocity and applies the boundary; returns
-    /// how its flight ends (InFlight when it goes on).
-    ParticleFate MoveParticle(const ParticleSurroundings& world, int32_t i, Velocity air,
-                              double tau, int32_t& where);
-    /// One sub-step of tau for every particle in flight.
+    Extended ParticleMass(Extended D) const;     ///< kg
+    Extended DragCoefficient(Extended D) const;  ///< 3*pi*mu*chi*D, kg/s
+    /// Moves particle i one step through air frozen at the given velocity (the classic model).
+    void FrozenAirStep(int32_t i, Velocity air, double tau);
+    /// Applies the floor, the openings, the walls, the cylinder and the rest to particle i,
+    /// which has just moved from Old; returns how its flight ends (InFlight when it goes on).
+    ParticleFate MeetBoundaries(const ParticleSurroundings& world, int32_t i, const TParticle& Old,
+                                int32_t& where);
+    /// One sub-step of tau for every particle in flight: the classic model takes the air at
+    /// each particle's starting place for the whole step, the sound model at each stage's place.
     void ParticleSubStep(const ParticleSurroundings& world, double tau);
     TRKWork rkWork_;
     TRealArray state_;
-    std::vector<TRealPoint> startPositions_;
-    std::vector<Velocity> airAtStart_;
+    std::vector<TParticle> before_;
+    std::vector<TRealPoint> places_;
+    std::vector<Velocity> air_;
 };
 
 /// pi rounded to the 64-bit significand, and 3*pi rounded on its own (not 3 times the rounded pi).
