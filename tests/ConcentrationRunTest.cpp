@@ -166,6 +166,44 @@ TEST(ConcentrationRun, StopShowRequestAndDrainLimit) {
     }
 }
 
+TEST(ConcentrationRun, TheSoundModelBoundsTheDrainInTimeWhateverTheInputConcentration) {
+    // Still air: the particles sink from the roof and take seconds to reach the floor, so the
+    // bound ends the drain. A ten times higher input concentration makes the particle step ten
+    // times shorter; the sound model's bound in time then lets the air drain for the same time
+    // (to within a step), and the particles have sunk as far. The classic bound in steps gives
+    // the dense dust a tenth of the time.
+    struct Outcome {
+        Extended drained;  // s after the last release
+        Extended lowest;   // m, the lowest particle in flight
+        int64_t steps;
+    };
+    auto drain = [](bool classic, Extended inputConcentration) {
+        StillAir air;
+        DustTransport dust;
+        dust.ClassicModel = classic;
+        dust.Properties.InputConcentration = inputConcentration;
+        dust.DrainTime = 0.5L;
+        dust.DrainLimit = classic ? 200 : 0;
+        EXPECT_TRUE(dust.RunConcentration(air, 4, 2, false, nullptr, nullptr));
+        EXPECT_TRUE(dust.DrainLimitReached);
+        EXPECT_EQ(dust.ParticleCount, 8);
+        Extended lowest = 1;
+        for (int32_t k = 0; k < dust.ParticleCount; ++k)
+            lowest = std::min(lowest, dust.Particles[k].P.Y);
+        return Outcome{dust.DrainSteps * dust.ParticleDt, lowest, dust.DrainSteps};
+    };
+    const Extended ic = TDustProperties().InputConcentration;
+    const Outcome thin = drain(false, ic), dense = drain(false, 10 * ic);
+    EXPECT_NEAR(double(thin.drained), 0.5, 0.001);
+    EXPECT_NEAR(double(dense.drained), 0.5, 0.0001);
+    EXPECT_GT(dense.steps, 9 * thin.steps);
+    EXPECT_NEAR(double(thin.lowest), double(dense.lowest), 0.001);
+    const Outcome classicThin = drain(true, ic), classicDense = drain(true, 10 * ic);
+    EXPECT_EQ(classicThin.steps, 200);
+    EXPECT_EQ(classicDense.steps, 200);
+    EXPECT_NEAR(double(classicThin.drained / classicDense.drained), 10, 0.01);
+}
+
 TEST(ConcentrationRun, MovingVortexesTakeAStepWithEveryParticleStep) {
     StillAir air;
     air.walls[4].Speed = 0;

@@ -129,7 +129,9 @@ void ShelterMainWindow::StartConcentrationCommand() {
         SetRunState(RunKind::Own);
         // A request left from a run's last moments is not for this run.
         Engine().Dust.ShowConcRequest = false;
-        Engine().Dust.DrainLimit = shelter::kDefaultDrainLimit;  // every run ends
+        // Every run ends: the sound model bounds the drain in time, the classic one in steps.
+        Engine().Dust.DrainLimit = Engine().ClassicModel ? shelter::kDefaultDrainLimit : 0;
+        Engine().Dust.DrainTime = shelter::kDefaultDrainTime;
         if (replicas > 1) return RunReplicas(numParticle, numIteration, replicas);
         outputConcentration_->ShowSingleRun();
         if (!Engine().RunConcentration(numParticle, numIteration, moveVortexes, this)) return;

@@ -109,7 +109,7 @@ void OutputConcentrationWindow::RefreshSingleRun() {
     lbEscaped_->setText(QString::fromStdString(shelter::EscapedCountText(results_.EscapedCount)));
     lbInFlight_->setVisible(results_.DrainLimitReached);
     lbInFlight_->setText(QString::fromStdString(
-        shelter::InFlightAfterDrainText(results_.ParticleCount, results_.DrainLimit)));
+        shelter::InFlightAfterDrainText(results_.ParticleCount, results_.DrainStepBound)));
     // The share column as the table was made: a replicas' interval may have widened it.
     table_->setColumnWidth(composition::kShareColumn, shareColumnWidth_);
     FillTable(results_.OutComposition);

@@ -57,7 +57,7 @@ class ConcProgress : public shelter::ConcentrationObserver {
             dust.DrainSteps == 0
                 ? "момент " + std::to_string(moment_) + "/" + std::to_string(moments_)
                 : "после выпуска: шаг " + std::to_string(dust.DrainSteps) + " из " +
-                      std::to_string(dust.DrainLimit);
+                      std::to_string(dust.DrainStepBound);
         line_.Show(phase + "  в полете " + std::to_string(dust.ParticleCount) + "  отсосано " +
                    std::to_string(out));
     }
@@ -135,10 +135,20 @@ bool IsDustSetting(const std::string& setting) {
     return FindDustField(setting) != nullptr;
 }
 
-void ApplyDustOptions(shelter::DustTransport& dust, const ConcOptions& o) {
+void ApplyDustOptions(shelter::DustTransport& dust, const ConcOptions& o, bool classic) {
     if (o.particles < 2 || o.particles > 20000) throw UsageError("--particles: от 2 до 20000");
     if (o.moments < 2 || o.moments > 20000) throw UsageError("--moments: от 2 до 20000");
-    if (o.drainLimit < 1) throw UsageError("--drain-limit: не меньше 1");
+    if (o.drainLimit != -1 && o.drainLimit < 1) throw UsageError("--drain-limit: не меньше 1");
+    Extended drainTime = classic ? 0 : kDefaultDrainTime;
+    if (!o.drainTime.empty()) {
+        if (classic)
+            throw UsageError(
+                "--drain-time: классическая модель ограничивает слив только числом шагов "
+                "(--drain-limit)");
+        drainTime = cli::ParseReal(o.drainTime, "--drain-time");
+        if (!(drainTime > 0) || !std::isfinite(drainTime) || drainTime > 1e6)
+            throw UsageError("--drain-time: от 0 до 1000000 с, больше нуля");
+    }
     cli::RefuseBesideDataOnStdout("--json", o.json, cli::IsStandardOutput(o.records));
     if (!o.records.empty() && int64_t(o.particles) * o.moments > kMaxRecordedParticles)
         throw UsageError("--records: не больше " + std::to_string(kMaxRecordedParticles) +
@@ -171,7 +181,8 @@ void ApplyDustOptions(shelter::DustTransport& dust, const ConcOptions& o) {
             if (*problem == f.OutOfRange) option = std::string("--set ") + f.Name;
         throw UsageError(option + ": " + *problem);
     }
-    dust.DrainLimit = o.drainLimit;
+    dust.DrainLimit = o.drainLimit != -1 ? o.drainLimit : classic ? kDefaultDrainLimit : 0;
+    dust.DrainTime = drainTime;
     if (o.replicas < 0 || o.replicas > kMaxReplicas)
         throw UsageError("--replicas: от 0 до " + std::to_string(kMaxReplicas));
     if (o.firstReplica < 0 || o.firstReplica > kMaxFirstReplica)
@@ -333,7 +344,7 @@ int RunConcentrationCommand(ShelterEngine& engine, const ConcOptions& o) {
 
     const bool stopped = dust.ConcStopFlag || dust.DrainLimitReached;
     if (dust.DrainLimitReached)
-        std::cerr << "Расчет остановлен: сделано " << o.drainLimit
+        std::cerr << "Расчет остановлен: сделано " << dust.DrainStepBound
                   << " шагов после последнего выпуска\n";
     if (stopped) std::cerr << "Частиц в полете: " << dust.ParticleCount << '\n';
 
@@ -358,7 +369,9 @@ int RunConcentrationCommand(ShelterEngine& engine, const ConcOptions& o) {
             .Add("SubSteps", dust.SubSteps)
             .Add("ParticlesInFlight", dust.ParticleCount)
             .Add("Stopped", stopped)
-            .Add("DrainLimitReached", dust.DrainLimitReached);
+            .Add("DrainLimitReached", dust.DrainLimitReached)
+            .Add("DrainStepBound", dust.DrainStepBound)
+            .Add("DrainTime", dust.DrainTime);
         std::cout << result.Text() << '\n';
         return cli::kExitOk;
     }

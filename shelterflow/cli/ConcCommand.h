@@ -10,6 +10,7 @@
 #include "shelterflow/engine/ShelterEngine.h"
 
 inline constexpr int64_t kDefaultDrainLimit = shelter::kDefaultDrainLimit;
+inline constexpr double kDefaultDrainTime = static_cast<double>(shelter::kDefaultDrainTime);
 
 struct ConcOptions {
     int particles = 10;  ///< released at each moment
@@ -18,7 +19,10 @@ struct ConcOptions {
     bool json = false;
     std::string fractions;  ///< "lower,upper,share;..." in micrometres
     std::string records;    ///< CSV file of the particles' fates
-    int64_t drainLimit = kDefaultDrainLimit;
+    /// Most drain steps (-1: not given, then kDefaultDrainLimit in the classic model and no
+    /// bound in steps in the sound one).
+    int64_t drainLimit = -1;
+    std::string drainTime;  ///< the sound model's bound in seconds (empty: the default)
     std::vector<std::string> dustSettings;  ///< NAME=VALUE of the dust parameters
     int replicas = 0;                       ///< repeated runs with their spread (0: one run)
     std::string untilCi;     ///< percent: replicas added until the interval is this narrow
@@ -31,9 +35,10 @@ struct ConcOptions {
 /// Whether a --set names a dust parameter.
 bool IsDustSetting(const std::string& setting);
 
-/// Puts the dust parameters, the composition and the drain bound of the options into the dust
-/// model; cli::UsageError for anything the run could not work with, before anything is computed.
-void ApplyDustOptions(shelter::DustTransport& dust, const ConcOptions& options);
+/// Puts the dust parameters, the composition and the drain bounds of the options into the dust
+/// model of the sound or the classic model; cli::UsageError for anything the run could not work
+/// with, before anything is computed.
+void ApplyDustOptions(shelter::DustTransport& dust, const ConcOptions& options, bool classic);
 
 /// Runs the concentration run on the engine's present flow and prints the results; returns the
 /// exit status.

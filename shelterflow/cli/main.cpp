@@ -287,7 +287,7 @@ int CommandConc(RunOptions o, ConcOptions c) {
     }
     o.settings = shelterSettings;
     CommandEngine command(o.classic, o.literal);
-    ApplyDustOptions(command->Dust, c);  // refused before any work is done
+    ApplyDustOptions(command->Dust, c, o.classic);  // refused before any work is done
     if (!c.records.empty()) cli::CheckOutputPlace("--records", c.records, {o.in});
     if (o.in.empty() || o.runOptionGiven) {
         ComputeField(command, o);
@@ -497,7 +497,16 @@ int main(int argc, char** argv) {
         ->type_name("LOW,UP,SHARE;...");
     cli::TakesInteger(cmdConc->add_option(
         "--drain-limit", conc.drainLimit,
-        "most steps after the last release (default " + std::to_string(kDefaultDrainLimit) + ")"));
+        "most steps after the last release (default: none beside --drain-time; the classic "
+        "model's only bound, default " +
+            std::to_string(kDefaultDrainLimit) + ")"));
+    cmdConc
+        ->add_option("--drain-time", conc.drainTime,
+                     "most time after the last release, s (default " +
+                         std::to_string(static_cast<int>(kDefaultDrainTime)) +
+                         "; not with --classic): the particle step follows the input "
+                         "concentration, so the bound is in time")
+        ->type_name("SECONDS");
     cli::TakesOutputFile(cmdConc->add_option(
         "--records", conc.records,
         "CSV file: one row per particle (diameter in micrometres, time in s, place in m); - "

@@ -1,7 +1,9 @@
 // The concentration run: dust released through the inflow opening CD, carried through the shelter
 // until it is drawn off, settles or stops, and the output concentration found from what left.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "core/FaultFlags.h"
@@ -37,6 +39,15 @@ class VortexStepsScope {
 };
 
 }  // namespace
+
+int64_t DustTransport::DrainStepsFor(Extended tau) const {
+    int64_t bound = DrainLimit;
+    if (ClassicModel || !(DrainTime > 0)) return bound;
+    const Extended steps = std::ceil(DrainTime / tau);
+    const int64_t timed =
+        steps < static_cast<Extended>(INT64_MAX) ? static_cast<int64_t>(steps) : INT64_MAX;
+    return bound > 0 ? std::min(bound, timed) : timed;
+}
 
 void DustTransport::ComputeOutput() {
     const TFractionArray& fractions = Properties.Fractions;
@@ -132,6 +143,7 @@ bool DustTransport::RunConcentration(DustCarrier& air, int32_t NumParticle, int3
     ParticleSteps = 0;
     DrainSteps = 0;
     DrainLimitReached = false;
+    DrainStepBound = DrainStepsFor(tau);
     ConcStopFlag = false;
     ParticleCount = 0;
 
@@ -166,7 +178,7 @@ bool DustTransport::RunConcentration(DustCarrier& air, int32_t NumParticle, int3
 
     int c = 0;
     while (ParticleCount > 0 && !ConcStopFlag) {
-        if (DrainLimit > 0 && DrainSteps >= DrainLimit) {
+        if (DrainStepBound > 0 && DrainSteps >= DrainStepBound) {
             DrainLimitReached = true;
             break;
         }

@@ -93,6 +93,7 @@ bool RunDustReplicas(const ShelterEngine& engine, uint64_t first, int count,
             DustTransport dust;
             dust.Properties = engine.Dust.Properties;
             dust.DrainLimit = engine.Dust.DrainLimit;
+            dust.DrainTime = engine.Dust.DrainTime;
             dust.LiteralPath = engine.LiteralPath;
             dust.ClassicModel = engine.ClassicModel;
             dust.Functions = engine.Functions();

@@ -45,8 +45,13 @@ struct ParticleSurroundings {
 
 /// Drain steps after the last release before a run gives up on the particles still in flight: a
 /// particle held in a closed eddy, or hovering where the air rises at its settling speed, never
-/// leaves a frozen flow.
+/// leaves a frozen flow. The classic model's bound.
 inline constexpr int64_t kDefaultDrainLimit = 20000;
+
+/// The sound model's bound of the drain phase in physical time, s: the particle step follows the
+/// input concentration, so a bound in steps made the run's duration depend on it. 14 s is the
+/// classic bound of the default run (20000 steps of 0.0007 s).
+inline constexpr Extended kDefaultDrainTime = 14;
 
 /// How the flight of a particle ended.
 enum class ParticleFate : uint8_t {
@@ -173,7 +178,8 @@ class DustTransport {
     // --- The concentration run ---
     /// Releases NumParticle particles through the inflow opening CD at each of NumIteration
     /// moments, moving all particles one step before each release, then moves them until none is
-    /// left, ConcStopFlag is set or DrainLimit drain steps are made; then computes the results.
+    /// left, ConcStopFlag is set or DrainStepBound drain steps are made; then computes the
+    /// results.
     /// With MoveVortexes the vortex structure takes a step of ParticleDt with every particle
     /// step. Returns false, with a message to the reporter and nothing changed, when the run
     /// cannot start: no inflow through CD, dust properties that make no sense, a composition the
@@ -185,11 +191,18 @@ class DustTransport {
     /// The output concentration, the input concentration injected and the output composition,
     /// from the counts so far.
     void ComputeOutput();
+    /// The drain steps a run with the particle step tau allows (0: no bound).
+    int64_t DrainStepsFor(Extended tau) const;
 
     bool ConcStopFlag = false;     ///< set to stop the run after the present step
     bool ShowConcRequest = false;  ///< set to see the results so far
     /// Most drain steps a run makes before it ends as a stopped run (0: no bound).
     int64_t DrainLimit = 0;
+    /// The sound model: most time after the last release, s (0: no bound), a bound of
+    /// DrainTime / ParticleDt steps beside DrainLimit. The classic model bounds steps only.
+    Extended DrainTime = 0;
+    /// The drain steps the run allows, from DrainLimit and DrainTime (0: no bound).
+    int64_t DrainStepBound = 0;
 
     // Results of the last run, kept for showing them again.
     Extended OutConcentration = 0;  ///< kg/m3
