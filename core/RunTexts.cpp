@@ -12,6 +12,11 @@ std::string FreeVortexCountText(int32_t count) {
     return "Свободных вихрей: " + numtext::FormatInteger(count);
 }
 
+std::string BlockedBirthsText(int32_t maxFree, int64_t blocked) {
+    return "Достигнут максимум свободных вихрей (" + numtext::FormatInteger(maxFree) +
+           "): не родилось вихрей: " + numtext::FormatInteger(blocked);
+}
+
 std::string AttachedVortexCountText(int32_t count) {
     return "Количество присоединенных вихрей: " + numtext::FormatInteger(count);
 }

@@ -722,9 +722,47 @@ TEST(ShelterSoundModel, NoVortexIsBornInTheCoreOfANeighbouringWall) {
             }
             EXPECT_GT(births, 50);
             e.EndRun();
-            EXPECT_GT(e.FreeVortexCount, 50);
             EXPECT_LT(e.BoundaryResidual().Residual, 1e-9L);
             EXPECT_LT(std::fabs(e.Vortexes[0].Gamma), 100);
         }
     }
+}
+
+TEST(ShelterSoundModel, EveryFreeVortexStaysInsideTheShelterAndOneAttachedVortexShedsOnceAStep) {
+    // The corner case above: point G and GH's moving point both point at GH's single attached
+    // vortex. In the classic model two identical vortices were born there every step, and pairs
+    // that passed corner H stayed outside the shelter for good (390 of 400 after 1 s, with 98 %
+    // of the free circulation). The sound model sheds once from one attached vortex, and a
+    // vortex that leaves the inner boundary is gone through a suction opening or put back.
+    ShelterEngine e;
+    ShelterParameters p = ShelterParameters::From(e);
+    p.Length[kGH] = 0.01L;
+    p.Length[kFG] = 0.69L;
+    p.Speed[kGH] = 15;
+    p.DeriveLengths();
+    p.RoundAsFields();
+    ASSERT_EQ(p.Refusal(), "");
+    p.ApplyTo(e);
+    Enable(e, "0000001000000010");
+    e.BuildArea();
+    e.BeginRun(400, 0, 0.005L, 1, 0);
+    int steps = 0;
+    while (e.Step()) {
+        ++steps;
+        const int F = e.FixedVortexCount;
+        for (int k = F; k < F + e.FreeVortexCount; ++k) {
+            const TRealPoint v = e.Vortexes[k].P;
+            // Inside the inner boundary, or on it where a vortex is born (up to rounding).
+            const Extended edge = e.H / 2 - 1e-12L;
+            ASSERT_TRUE(v.X >= edge && v.X <= e.RoomWidth - edge && v.Y >= edge &&
+                        v.Y <= e.RoomHeight - edge)
+                << "step " << steps << ": " << double(v.X) << ", " << double(v.Y);
+            for (int j = F; j < k; ++j)
+                ASSERT_FALSE(e.Vortexes[j].P.X == v.X && e.Vortexes[j].P.Y == v.Y)
+                    << "two vortices at one place, step " << steps;
+        }
+    }
+    e.EndRun();
+    EXPECT_GT(steps, 190);
+    EXPECT_LT(e.BoundaryResidual().Residual, 1e-9L);
 }

@@ -15,6 +15,7 @@
 #include "ShelterWindowFaultsTest.h"
 #include "ShelterWindowProgram.h"
 #include "WindowCases.h"
+#include "core/RunTexts.h"
 #include "platform/RunPauseNote.h"
 #include "platform/ScriptedUserDialogs.h"
 #include "platform/SpinField.h"
@@ -169,6 +170,26 @@ void ShelterWindowFaultsTest::flowLineThatShowsNothingSaysWhy() {
         Button(window, "btnBuildFlowLine")->click();
         QCOMPARE(Text(window, "StatusPanel"), AttachedCountText(window));
     }
+}
+
+void ShelterWindowFaultsTest::aMaximumThatWithholdsBirthsSaysSo() {
+    // The default maximum leaves the default run alone; a small one stops the shedding, and the
+    // status bar says how many births it withheld. The next run that sheds freely clears it.
+    ScriptedUserDialogs dialogs;
+    Window window(dialogs);
+    QCOMPARE(Text(window, "edMaxFreeVortex"), QStringLiteral("2000"));
+    SetText(window, "edMaxTime", "0,05");
+    SetText(window, "edMaxFreeVortex", "10");
+    Button(window, "btnStart")->click();
+    QCOMPARE(window.Engine().FreeVortexCount, 10);
+    QVERIFY(window.Engine().BlockedBirths > 0);
+    QCOMPARE(Text(window, "StatusPanel"),
+             QString::fromStdString(BlockedBirthsText(10, window.Engine().BlockedBirths)));
+    SetText(window, "edMaxFreeVortex", "2000");
+    Button(window, "btnStart")->click();
+    QCOMPARE(window.Engine().BlockedBirths, 0);
+    QCOMPARE(Text(window, "StatusPanel"), AttachedCountText(window));
+    QVERIFY(dialogs.ShownBoxes().isEmpty());
 }
 
 void ShelterWindowFaultsTest::flowLineTracedDuringARunStaysVisible() {

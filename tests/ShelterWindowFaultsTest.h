@@ -17,6 +17,7 @@ class ShelterWindowFaultsTest : public QObject {
     void flowLineThatShowsNothingSaysWhy_data();
     void flowLineThatShowsNothingSaysWhy();
     void flowLineTracedDuringARunStaysVisible();
+    void aMaximumThatWithholdsBirthsSaysSo();
     void flowLinesGoWithTheReplacedArea();
 
     // Picture

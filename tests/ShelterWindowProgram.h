@@ -57,7 +57,7 @@ struct ShelterProgram {
     // At start.
     static constexpr const char* kTitle = "КИРС - Расчет грохота - Версия 1.0.0";
     static constexpr int kLeastWidth = 800;
-    static constexpr int kMaxFreeDefault = 400;
+    static constexpr int kMaxFreeDefault = 2000;
     static constexpr const char* kTimeAtStart = "Прошло времени:";
     static constexpr const char* kCountAtStart = "Свободных вихрей: ";
     static constexpr const char* kBuildFlowLine = "btnBuildFlowLine";

@@ -54,7 +54,7 @@ ProgramWindowSetup ShelterWindowSetup() {
     // As the shelter starts: its origin 30 pixels from the left and above the bottom.
     setup.FitMargins = {30, 20, 20, 30};
     setup.FieldWidth = 60;
-    setup.MaxFreeVortexDefault = "400";
+    setup.MaxFreeVortexDefault = "2000";  // the sound model's: the default run is not capped
     setup.ModellingTitle = QStringLiteral(" Моделирование движения вихрей: ");
     setup.TimeLabelAtStart = QStringLiteral("Прошло времени:");
     setup.CountLabelAtStart = QStringLiteral("Свободных вихрей: ");

@@ -183,7 +183,7 @@ void ComputeField(CommandEngine& command, const RunOptions& o,
 
     // Start as on a fresh program, or Continue with what the load proposes.
     Extended dt = 0.005L, maxTime = 1;
-    int64_t maxFree = 400;
+    int64_t maxFree = o.classic ? kClassicDefaultMaxFree : kSoundDefaultMaxFree;
     if (!fresh) {
         const ShelterEngine::LoadProposals proposals = engine.ProposalsAfterLoad();
         dt = engine.Dt;
@@ -216,6 +216,8 @@ void ComputeField(CommandEngine& command, const RunOptions& o,
         throw UsageError(e.what());
     }
     progress.Finish();
+    if (engine.BlockedBirths > 0 && !cli::Quiet())
+        std::cerr << BlockedBirthsText(engine.MaxFreeVortex, engine.BlockedBirths) << '\n';
 }
 
 /// The state of the vortex structure as one JSON object: time, counts, angle, the separation
@@ -251,6 +253,8 @@ std::string StateJson(const ShelterEngine& e) {
         .Add("BoundaryResidual", boundary.Residual)
         .Add("BoundaryConstant", boundary.Constant)
         .Add("Model", e.ClassicModel ? "classic" : "sound")
+        .Add("MaxFreeVortex", e.MaxFreeVortex)
+        .Add("BlockedBirths", e.BlockedBirths)
         .Add("BreakPoints", breaks)
         .Text();
 }
@@ -417,9 +421,10 @@ int main(int argc, char** argv) {
                                       "end time, s (default 1, or what loading --in proposes)"));
     cli::TakesReal(
         cmdRun->add_option("--dt", run.dt, "time step, s (default 0.005, or the step of --in)"));
-    cli::TakesInteger(
-        cmdRun->add_option("--max-free", run.maxFree,
-                           "maximum number of free vortices (default 400, or what --in proposes)"));
+    cli::TakesInteger(cmdRun->add_option(
+        "--max-free", run.maxFree,
+        "maximum number of free vortices (default 2000, 400 with --classic, or what --in "
+        "proposes); a note says how many births it withheld"));
     cmdRun->add_flag("--cylinder", run.cylinder, "the shelter contains the rotating cylinder");
     cmdRun->add_option("--set", run.settings, setHelp)->type_name("NAME=VALUE");
     cmdRun
@@ -464,7 +469,8 @@ int main(int argc, char** argv) {
                                            "compute the flow first: time step, s (default 0.005)")),
         cli::TakesInteger(cmdConc->add_option(
             "--max-free", concRun.maxFree,
-            "compute the flow first: maximum number of free vortices (default 400)")),
+            "compute the flow first: maximum number of free vortices (default 2000, 400 with "
+            "--classic)")),
         cmdConc->add_flag("--cylinder", concRun.cylinder, "the shelter contains the cylinder"),
         cmdConc->add_option("--breaks", concRun.breaks, "separation choices, as for run")
             ->type_name("MASK"),

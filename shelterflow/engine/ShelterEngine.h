@@ -39,6 +39,13 @@ struct TBreakPoint {
 }  // namespace shelter
 
 inline constexpr int kShelterBreakPointCount = 16;
+
+/// The maximum of free vortices a fresh run takes unless told otherwise. The classic model's 400
+/// stops all shedding of the default run at 0.5 s (4 choices shed every step): the rest of its
+/// second is the 0.5 s vortex set carried along. The sound model's maximum leaves the default
+/// run (781 free vortices at 1 s) and its continuation to 2 s (1470) unbounded.
+inline constexpr int kClassicDefaultMaxFree = 400;
+inline constexpr int kSoundDefaultMaxFree = 2000;
 inline constexpr int kShelterWallRibCount = 8;
 
 /// The wall segments in the order AB, BC, CD, DE, EF, FG, GH, HA.
@@ -120,6 +127,9 @@ class ShelterEngine : public EngineFrame<ShelterEngine> {
     /// mends the rest; a birth there takes the piece of the wall's vortex sheet drawn out since
     /// the last one (ShedCirculation).
     bool ClassicModel = false;
+    /// Births the maximum of free vortices withheld since the run began (a separation choice
+    /// that would have shed in a step when the maximum was reached counts once).
+    int64_t BlockedBirths = 0;
     /// The sound model with the processor's elementary functions instead of its own, whose
     /// results then differ between processor makers: only for measuring what its own cost.
     bool ProcessorFunctions = false;
@@ -253,6 +263,10 @@ class ShelterEngine : public EngineFrame<ShelterEngine> {
     /// Whether P lies within the core radius H/2 of a calculation point.
     bool WithinCalcPointCore(TRealPoint P) const;
     /// The classic model's bookkeeping of the separation records after a convection pass.
+    /// The sound model's rule for a free vortex whose step left the inner boundary (past a
+    /// corner, where the walls' lines meet): beyond a suction opening it is gone (false);
+    /// beyond any other wall it is put back inside, kWallSetBack from the inner line it crossed.
+    bool PutBackInside(TRealPoint& P) const;
     void FollowRemovalsClassically();
     /// The first `rows` rows of SysMatr as FillSysMatr makes them; the walls' rows from column
     /// wallRowsFrom on, the cylinder's whole (the constant's column and the right-hand side

@@ -11,6 +11,7 @@
 #include "core/Geometry.h"
 #include "core/Matrix.h"
 #include "core/Parallel.h"
+#include "core/RunTexts.h"
 #include "core/Threads.h"
 #include "core/Vectors.h"
 #include "shelterflow/engine/ShelterEngine.h"
@@ -101,6 +102,7 @@ void ShelterEngine::BeginRun(int MaxFree, int FreeCount, Extended ADt, Extended 
     running_ = true;
     try {
         StopFlag = false;
+        BlockedBirths = 0;
         MaxFreeVortex = MaxFree;
         Dt = ADt;
         MaxTime = AMaxTime;
@@ -119,6 +121,7 @@ void ShelterEngine::BeginRun(int MaxFree, int FreeCount, Extended ADt, Extended 
             if (AreaWithCylinder) BuildCylinder(CountElements());
         }
         NewVortexes.resize(MaxFreeVortex);
+        StatusText = AttachedVortexCountText(FixedVortexCount);
         SysSize = FixedVortexCount + EdgeElementCount + 1;
         SysSolution.resize(SysSize);
         FillSysMatr();
@@ -357,6 +360,32 @@ void ShelterEngine::ComputeFreeVelocities() {
                                   moveVelocity_, Threads(), &distanceFault_);
 }
 
+bool ShelterEngine::PutBackInside(TRealPoint& P) const {
+    const Extended low = H / 2, left = H / 2;
+    const Extended right = RoomWidth - H / 2, top = RoomHeight - H / 2;
+    if (P.X >= left && P.X <= right && P.Y >= low && P.Y <= top) return true;
+    // The walls whose inner lines the vortex is beyond: a suction opening among them takes it.
+    // The segment of the roof (AB, BC, CD) or of the floor (EF, FG, GH) above or below x.
+    auto segmentAt = [&](int from, int to, Extended x) -> int {
+        for (int s = from; s <= to; ++s) {
+            const Extended a = std::min(WallRibs[s].P1.X, WallRibs[s].P2.X);
+            const Extended b = std::max(WallRibs[s].P1.X, WallRibs[s].P2.X);
+            if (a <= x && x <= b) return s;
+        }
+        return to;
+    };
+    const Extended x = std::clamp(P.X, Extended(0), RoomWidth);
+    bool suction = false;
+    if (P.X < left) suction |= WallRibs[kHA].Speed > 0;
+    if (P.X > right) suction |= WallRibs[kDE].Speed > 0;
+    if (P.Y < low) suction |= WallRibs[segmentAt(kEF, kGH, x)].Speed > 0;
+    if (P.Y > top) suction |= WallRibs[segmentAt(kAB, kCD, x)].Speed > 0;
+    if (suction) return false;
+    P = {std::clamp(P.X, left + kWallSetBack, right - kWallSetBack),
+         std::clamp(P.Y, low + kWallSetBack, top - kWallSetBack)};
+    return true;
+}
+
 void ShelterEngine::MoveFreeVortexes() {
     const int F = FixedVortexCount, M = FreeVortexCount;
     // All velocities of a step come from the positions before the move.
@@ -425,6 +454,7 @@ void ShelterEngine::MoveFreeVortexes() {
                               C.Y + d.Y * (rho + kCylinderSetBack) / r};
             }
         }
+        if (!removed && !ClassicModel) removed = !PutBackInside(target);
         moveRemoved_[k] = removed;
         moveTarget_[k] = target;
     });
@@ -500,8 +530,22 @@ void ShelterEngine::DoTimeStep(int32_t& FreeCount, int MaxFree) {
     MoveFreeVortexes();
     if (static_cast<int>(Vortexes.size()) < F + MaxFree)
         Vortexes.resize(static_cast<size_t>(F) + MaxFree);
+    // The attached vortices shed from in this step: in the sound model one attached vortex sheds
+    // once a step, however many separation choices point at it (a fixed point and a segment's
+    // moving point may both sit on a single-vortex segment, and two identical vortices would be
+    // born on top of each other).
+    int shedFrom[kShelterBreakPointCount];
+    int shedCount = 0;
     for (shelter::TBreakPoint& b : BreakPoints) {
-        if (FreeCount >= MaxFree || !b.Enabled) continue;
+        if (!b.Enabled) continue;
+        if (FreeCount >= MaxFree) {
+            // Every front end says so: the status bar shows this text after the step.
+            StatusText = BlockedBirthsText(MaxFree, ++BlockedBirths);
+            continue;
+        }
+        if (!ClassicModel &&
+            std::find(shedFrom, shedFrom + shedCount, b.Index) != shedFrom + shedCount)
+            continue;
         FreeCount += 1;
         const int j = F + FreeCount - 1;
         const shelter::TVortex& at = Vortexes[b.Index];
@@ -512,10 +556,12 @@ void ShelterEngine::DoTimeStep(int32_t& FreeCount, int MaxFree) {
         // wall's boundary condition head-on (a corner that a single-vortex segment sheds from).
         if ((b.LastShed >= 0 && DistPointAndPoint(Vortexes[j].P, Vortexes[b.LastShed].P,
                                                   &distanceFault_) < HPrevious) ||
-            (!ClassicModel && WithinCalcPointCore(Vortexes[j].P)))
+            (!ClassicModel && WithinCalcPointCore(Vortexes[j].P))) {
             FreeCount -= 1;
-        else
+        } else {
             b.LastShed = j;
+            shedFrom[shedCount++] = b.Index;
+        }
     }
     // A cylinder that turns next builds and solves the system for its new place; a solve here,
     // for the place it leaves, would be overwritten before anything reads it.
