@@ -385,7 +385,7 @@ void ShelterDialogsTest::resultWindowShowsLatestResults() {
     dust.OutComposition = {{1e-5L, 2e-5L, 0}, {2e-5L, 3e-5L, 0.5L}, {3e-5L, 1.5e-4L, 0.5L}};
     dust.EscapedCount = 14;
     dust.DrainLimitReached = true;
-    dust.DrainLimit = 20000;
+    dust.DrainStepBound = 20000;
     QVERIFY(dust.AddParticle({{0.5L, 0.3L}, 4e-5L, {0, 0}}, 1));
     window.show();
     QCOMPARE(label("lbEscaped"), QString("Частиц выпало через приточные отверстия: 14"));

@@ -163,33 +163,39 @@ TEST_F(ShelterFiles, AnyFiniteCylinderAngleLoads) {
 }
 
 TEST_F(ShelterFiles, LoadProposals) {
+    // The classic maximum is two per step to the end time; the sound one leaves room besides for
+    // the four enabled separation points to shed at every step from now to the end time (steps
+    // to go, plus the one that ends just past it).
     const struct {
         Extended time, dt;
         int32_t freeCount;
-        int64_t maxTime, maxFree;
+        int64_t maxTime, classicMaxFree, soundMaxFree;
     } rows[] = {
-        {1.0L, 0.005L, 0, 2, 800},
-        {0.5L, 0.005L, 0, 1, 400},
-        {0.9999L, 0.005L, 0, 1, 400},
-        {2.5L, 0.005L, 0, 3, 1200},
+        {1.0L, 0.005L, 0, 2, 800, 804},
+        {0.5L, 0.005L, 0, 1, 400, 404},
+        {0.9999L, 0.005L, 0, 1, 400, 400},
+        {2.5L, 0.005L, 0, 3, 1200, 1200},
         // Never fewer than the free vortices present: a Continue would drop the rest.
-        {0.5L, 0.005L, 401, 1, 401},
-        {0.5L, 0.005L, 399, 1, 400},
+        {0.5L, 0.005L, 401, 1, 401, 805},
+        {0.5L, 0.005L, 399, 1, 400, 803},
         // Never more than a run may hold, however fine the step.
-        {0.5L, 1e-9L, 0, 1, kMaxShelterFreeVortexes},
-        {1e6L, 1e-12L, 0, 1000001, kMaxShelterFreeVortexes},
-        {0, 1e-6L, 0, 1, kMaxShelterFreeVortexes},
-        {1e-29L, 1e-30L, 0, 1, kMaxShelterFreeVortexes},
+        {0.5L, 1e-9L, 0, 1, kMaxShelterFreeVortexes, kMaxShelterFreeVortexes},
+        {1e6L, 1e-12L, 0, 1000001, kMaxShelterFreeVortexes, kMaxShelterFreeVortexes},
+        {0, 1e-6L, 0, 1, kMaxShelterFreeVortexes, kMaxShelterFreeVortexes},
+        {1e-29L, 1e-30L, 0, 1, kMaxShelterFreeVortexes, kMaxShelterFreeVortexes},
     };
-    for (const auto& r : rows) {
-        ShelterEngine e;
-        e.CurTime = r.time;
-        e.Dt = r.dt;
-        e.FreeVortexCount = r.freeCount;
-        const ShelterEngine::LoadProposals p = e.ProposalsAfterLoad();
-        EXPECT_EQ(p.MaxTime, r.maxTime) << static_cast<double>(r.time);
-        EXPECT_EQ(p.MaxFreeVortex, r.maxFree) << static_cast<double>(r.time);
-    }
+    for (const auto& r : rows)
+        for (const bool classic : {true, false}) {
+            ShelterEngine e;
+            e.ClassicModel = classic;
+            e.CurTime = r.time;
+            e.Dt = r.dt;
+            e.FreeVortexCount = r.freeCount;
+            const ShelterEngine::LoadProposals p = e.ProposalsAfterLoad();
+            EXPECT_EQ(p.MaxTime, r.maxTime) << static_cast<double>(r.time);
+            EXPECT_EQ(p.MaxFreeVortex, classic ? r.classicMaxFree : r.soundMaxFree)
+                << static_cast<double>(r.time) << (classic ? " classic" : " sound");
+        }
 }
 
 TEST_F(ShelterFiles, DamagedFilesAreRefusedAndChangeNothing) {

@@ -163,22 +163,24 @@ struct ShelterProgram {
     /// Rows of LoadProposesTheNextRun: the saved time and step, the proposed end time, maximum
     /// and step, the time label and the saved free vortices.
     static void AddLoadProposalRows() {
+        // The sound model's maximum: room for the four separation points to shed at every
+        // step to the end time, beside the vortices loaded.
         QTest::newRow("one second") << 1.0 << 0.005 << "2"
-                                    << "800"
+                                    << "804"
                                     << "0,005"
                                     << "Прошло времени: 1,000 сек." << 0;
         QTest::newRow("half a second") << 0.5 << 0.005 << "1"
-                                       << "400"
+                                       << "404"
                                        << "0,005"
                                        << "Прошло времени: 0,500 сек." << 0;
         QTest::newRow("finer step") << 0.5 << 0.0025 << "1"
-                                    << "800"
+                                    << "804"
                                     << "0,0025"
                                     << "Прошло времени: 0,500 сек." << 0;
-        // The rule gives 400, but a Continue with that would drop 200 of the loaded vortices.
-        QTest::newRow("more free vortices than the rule gives")
+        // The loaded vortices and the births to come.
+        QTest::newRow("more free vortices than the classic rule gives")
             << 0.5 << 0.005 << "1"
-            << "600"
+            << "1004"
             << "0,005"
             << "Прошло времени: 0,500 сек." << 600;
     }
@@ -190,7 +192,7 @@ struct ShelterProgram {
         return static_cast<int>(engine.ProposalsAfterLoad().MaxFreeVortex);
     }
     /// The end time, maximum and step proposed after loading the short run (0,025 s).
-    static QStringList ProposalAfterShortRun() { return {"1", "400", "0,005"}; }
+    static QStringList ProposalAfterShortRun() { return {"1", "808", "0,005"}; }
 
     // Results that leave the window.
     static constexpr const char* kExportRun = "0,1";

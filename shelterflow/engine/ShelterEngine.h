@@ -223,8 +223,10 @@ class ShelterEngine : public EngineFrame<ShelterEngine> {
     void LoadVortexBytes(std::span<const uint8_t> bytes);
 
     /// What the load command proposes for the next Continue: the end time trunc(CurTime) + 1 and
-    /// the maximum of free vortices round(that end time / Dt) * 2, but never fewer than the free
-    /// vortices present (a Continue would drop the rest) nor more than kMaxShelterFreeVortexes.
+    /// the maximum of free vortices round(that end time / Dt) * 2 (the sound model: at least the
+    /// free vortices present and one birth of every enabled choice at every step to the end
+    /// time), but never fewer than the free vortices present (a Continue would drop the rest) nor
+    /// more than kMaxShelterFreeVortexes.
     struct LoadProposals {
         int64_t MaxTime = 0;
         int64_t MaxFreeVortex = 0;

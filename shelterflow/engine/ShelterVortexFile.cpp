@@ -339,8 +339,18 @@ ShelterEngine::LoadProposals ShelterEngine::ProposalsAfterLoad() const {
     // integers gives a proposal, not an overflow.
     const Extended endTime = std::trunc(CurTime) + 1;
     const Extended steps = std::nearbyint(endTime / Dt) * 2;
+    Extended proposed = steps;
+    if (!ClassicModel) {
+        // Room for every separation choice to shed at every step to the end time: the classic
+        // proposal (two per step) would stop the shedding of four choices half-way.
+        int choices = 0;
+        for (const shelter::TBreakPoint& b : BreakPoints)
+            choices += b.Enabled;
+        const Extended births = (std::ceil((endTime - CurTime) / Dt) + 1) * choices;
+        proposed = std::max(proposed, FreeVortexCount + births);
+    }
     const Extended bounded =
-        std::isnan(steps) ? 0 : std::clamp<Extended>(steps, 0, kMaxShelterFreeVortexes);
+        std::isnan(proposed) ? 0 : std::clamp<Extended>(proposed, 0, kMaxShelterFreeVortexes);
     return {static_cast<int64_t>(std::clamp<Extended>(endTime, INT64_MIN, INT64_MAX)),
             std::max<int64_t>(static_cast<int64_t>(bounded), FreeVortexCount)};
 }
