@@ -71,43 +71,54 @@ class Watcher : public ConcentrationObserver {
 }  // namespace
 
 TEST(ConcentrationRun, ReleaseSpanTimeStepAndPositions) {
-    StillAir air;
-    air.walls[4].Speed = 0;  // a solid floor under CD: everything released settles
-    air.Rebuild();
-    DustTransport dust;
-    Watcher watch;
-    watch.dust = &dust;
-    RecordingReporter reporter;
-    ASSERT_TRUE(dust.RunConcentration(air, 10, 3, false, &reporter, &watch));
-    EXPECT_TRUE(reporter.messages.empty());
+    // The classic model releases on the offset line H/2 below CD and keeps H/2 off corner D; the
+    // sound model releases at the opening itself (0.1 mm below it), whatever H.
+    for (const bool classic : {true, false}) {
+        SCOPED_TRACE(classic ? "classic" : "sound");
+        StillAir air;
+        air.walls[4].Speed = 0;  // a solid floor under CD: everything released settles
+        air.Rebuild();
+        DustTransport dust;
+        dust.ClassicModel = classic;
+        Watcher watch;
+        watch.dust = &dust;
+        RecordingReporter reporter;
+        ASSERT_TRUE(dust.RunConcentration(air, 10, 3, false, &reporter, &watch));
+        EXPECT_TRUE(reporter.messages.empty());
 
-    EXPECT_TRUE(SameBits(dust.InjectionSpan, (1 - 0.85L) - (0.02L / 2 + 0.0001L)));
-    EXPECT_NEAR(double(dust.InjectionSpan), 0.1399, 1e-15);
-    EXPECT_NEAR(double(dust.ParticleDt), 0.00070038, 1e-8);
-    EXPECT_TRUE(SameBits(watch.shownDt, dust.ParticleDt));
-    EXPECT_EQ(ParticleDtText(dust.ParticleDt), "Шаг по времени: 0,0007004 c");
-    EXPECT_EQ(ParticleDtText(1.5e-8L), "Шаг по времени: 1,5E-8 c");
+        const Extended band = classic ? 0.02L / 2 : 0;
+        EXPECT_TRUE(SameBits(dust.InjectionSpan, (1 - 0.85L) - (band + 0.0001L)));
+        const double span = classic ? 0.1399 : 0.1499;
+        EXPECT_NEAR(double(dust.InjectionSpan), span, 1e-15);
+        // The step carries the mass of the particles of one moment in the air that enters through
+        // the span: inversely as the span.
+        EXPECT_NEAR(double(dust.ParticleDt), 0.00070038 * 0.1399 / span, 1e-8);
+        EXPECT_TRUE(SameBits(watch.shownDt, dust.ParticleDt));
+        EXPECT_EQ(ParticleDtText(dust.ParticleDt),
+                  classic ? "Шаг по времени: 0,0007004 c" : "Шаг по времени: 0,0006537 c");
+        EXPECT_EQ(ParticleDtText(1.5e-8L), "Шаг по времени: 1,5E-8 c");
 
-    ASSERT_EQ(watch.released.size(), 10u);
-    for (int j = 0; j < 10; ++j) {
-        const TParticle& p = watch.released[j];
-        EXPECT_NEAR(double(p.P.X), 0.85 + (j + 0.5) * 0.01399, 1e-15) << j;
-        EXPECT_EQ(p.P.Y, 0.69L);
-        EXPECT_EQ(p.V.X, 0);
-        EXPECT_EQ(p.V.Y, -1);
-        EXPECT_GE(p.D, 3e-5L);
-        EXPECT_LE(p.D, 7e-5L);
+        ASSERT_EQ(watch.released.size(), 10u);
+        for (int j = 0; j < 10; ++j) {
+            const TParticle& p = watch.released[j];
+            EXPECT_NEAR(double(p.P.X), 0.85 + (j + 0.5) * span / 10, 1e-15) << j;
+            EXPECT_EQ(p.P.Y, classic ? 0.69L : 0.7L - 0.0001L);
+            EXPECT_EQ(p.V.X, 0);
+            EXPECT_EQ(p.V.Y, -1);
+            EXPECT_GE(p.D, 3e-5L);
+            EXPECT_LE(p.D, 7e-5L);
+        }
+        // Nothing was drawn off: zero shares and zero output, the input as injected.
+        EXPECT_EQ(dust.ParticleCount, 0);
+        ASSERT_EQ(dust.OutComposition.size(), 2u);
+        EXPECT_EQ(dust.OutComposition[0].Share, 0);
+        EXPECT_EQ(dust.OutComposition[1].Share, 0);
+        EXPECT_EQ(dust.OutComposition[1].Upper, 7e-5L);
+        EXPECT_EQ(dust.OutConcentration, 0);
+        EXPECT_GT(dust.InConcentration, 0);
+        EXPECT_EQ(watch.injections, 3);
+        EXPECT_GT(watch.drainCalls, 0);
     }
-    // Nothing was drawn off: zero shares and zero output, the input as injected.
-    EXPECT_EQ(dust.ParticleCount, 0);
-    ASSERT_EQ(dust.OutComposition.size(), 2u);
-    EXPECT_EQ(dust.OutComposition[0].Share, 0);
-    EXPECT_EQ(dust.OutComposition[1].Share, 0);
-    EXPECT_EQ(dust.OutComposition[1].Upper, 7e-5L);
-    EXPECT_EQ(dust.OutConcentration, 0);
-    EXPECT_GT(dust.InConcentration, 0);
-    EXPECT_EQ(watch.injections, 3);
-    EXPECT_GT(watch.drainCalls, 0);
 }
 
 TEST(ConcentrationRun, EverythingDrawnOffGivesTheInjectedConcentrationBack) {
@@ -241,8 +252,14 @@ TEST(ConcentrationRun, RefusalsChangeNothing) {
          "Ошибка в параметрах генератора случайных чисел"},
         {"a density of zero", [](StillAir&, DustTransport& d) { d.Properties.ParticleDensity = 0; },
          "Плотность пылевых частиц должна быть положительным числом"},
-        {"CD shorter than the wall band",
-         [](StillAir& a, DustTransport&) { a.walls[2].P1.X = a.walls[1].P2.X = 0.995L; },
+        {"CD shorter than the wall band (classic)",
+         [](StillAir& a, DustTransport& d) {
+             a.walls[2].P1.X = a.walls[1].P2.X = 0.995L;
+             d.ClassicModel = true;
+         },
+         "Отрезок CD слишком короток для выпуска частиц"},
+        {"CD shorter than the release clearance",
+         [](StillAir& a, DustTransport&) { a.walls[2].P1.X = a.walls[1].P2.X = 0.99995L; },
          "Отрезок CD слишком короток для выпуска частиц"},
     };
     for (const Case& c : cases) {

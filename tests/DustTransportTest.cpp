@@ -78,33 +78,76 @@ TEST(ParticleStep, FallingAndDroppedParticles) {
 }
 
 TEST(ParticleStep, FloorSettlingAgainstOutflow) {
+    // A particle that moves 1.4 mm down in the step: in the classic model across the offset line
+    // y = H/2, in the sound model onto the floor itself (it settles within its radius of it and
+    // is drawn off or falls out once past it).
     struct Case {
         const char* what;
-        Extended x;
+        bool classic;
+        Extended x, y;
         ParticleFate fate;
-        int where;  // floor segment, or the inner rib of the opening
+        int where;  // floor segment, or the rib of the opening
     };
     const Case cases[] = {
-        {"over GH, a suction opening: drawn off", 0.15L, ParticleFate::DrawnOffWall, 6},
-        {"over FG, solid: settles", 0.5L, ParticleFate::Settled, 5},
-        {"over EF, an inflow opening: neither", 0.85L, ParticleFate::InFlight, -1},
+        {"over GH, a suction opening: drawn off", true, 0.15L, 0.0105L, ParticleFate::DrawnOffWall,
+         6},
+        {"over FG, solid: settles", true, 0.5L, 0.0105L, ParticleFate::Settled, 5},
+        {"over EF, an inflow opening: neither", true, 0.85L, 0.0105L, ParticleFate::InFlight, -1},
+        {"over GH, a suction opening: drawn off", false, 0.15L, 0.0005L, ParticleFate::DrawnOffWall,
+         6},
+        {"over FG, solid: settles", false, 0.5L, 0.0005L, ParticleFate::Settled, 5},
+        {"over EF, an inflow opening: falls out", false, 0.85L, 0.0005L, ParticleFate::FellOut, 4},
+        {"over FG, short of the floor: in flight", false, 0.5L, 0.0015L, ParticleFate::InFlight,
+         -1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.classic ? "classic " : "sound ") << c.what);
         ShelterFixture f;
+        f.dust.ClassicModel = c.classic;
         ParticleFlightEnd end;
         f.dust.OnFlightEnded = [&](const ParticleFlightEnd& e) { end = e; };
-        f.Add({c.x, 0.0105L}, {0, -2});  // crosses y = 0.01 in this step
+        f.Add({c.x, c.y}, {0, -2});
         f.dust.ParticleStep(f.world);
-        EXPECT_EQ(end.Fate, c.fate) << c.what;
-        EXPECT_EQ(end.Where, c.where) << c.what;
-        EXPECT_EQ(f.dust.ParticleCount, c.fate == ParticleFate::InFlight ? 1 : 0) << c.what;
+        EXPECT_EQ(end.Fate, c.fate);
+        EXPECT_EQ(end.Where, c.where);
+        EXPECT_EQ(f.dust.ParticleCount, c.fate == ParticleFate::InFlight ? 1 : 0);
         const int counted = f.dust.OutCounts[0] + f.dust.OutCounts[1];
-        EXPECT_EQ(counted, c.fate == ParticleFate::DrawnOffWall ? 1 : 0) << c.what;
+        EXPECT_EQ(counted, c.fate == ParticleFate::DrawnOffWall ? 1 : 0);
         if (counted) {
-            EXPECT_EQ(f.dust.OutCounts[0], 1) << c.what;  // 40 um: the first fraction
-            EXPECT_TRUE(SameBits(f.dust.OutMass, CountedMass(4e-5L, 3500))) << c.what;
+            EXPECT_EQ(f.dust.OutCounts[0], 1);  // 40 um: the first fraction
+            EXPECT_TRUE(SameBits(f.dust.OutMass, CountedMass(4e-5L, 3500)));
         }
     }
+}
+
+TEST(ParticleStep, TheSoundModelMeetsWallsWhereverHPutsTheVortexBoundary) {
+    // The same particles in the same (still) air with the spacing H and H/2: the sound model
+    // settles, bounces and draws them off at the same places and steps; the classic model, at
+    // lines H/2 off the walls, does not.
+    auto run = [](bool classic, Extended h) {
+        ShelterFixture f;
+        f.dust.ClassicModel = classic;
+        f.world.H = h;
+        f.inner = shelterwalls::MovedInside(f.walls, h / 2, h / 2, 1 - h / 2, 0.7L - h / 2);
+        f.Refresh();
+        std::vector<ParticleFlightEnd> ends;
+        f.dust.OnFlightEnded = [&](const ParticleFlightEnd& e) { ends.push_back(e); };
+        f.Add({0.5L, 0.025L}, {0, -1});   // onto the solid floor FG
+        f.Add({0.15L, 0.025L}, {0, -1});  // into the suction opening GH
+        f.Add({0.5L, 0.685L}, {0, 1});    // up against the solid roof BC
+        for (int step = 0; step < 2000 && f.dust.ParticleCount > 1; ++step)
+            f.dust.ParticleStep(f.world);
+        std::vector<std::pair<ParticleFate, Extended>> result;
+        for (const ParticleFlightEnd& e : ends)
+            result.push_back({e.Fate, e.Time});
+        result.push_back({ParticleFate::InFlight, f.dust.Particles[0].P.Y});
+        return result;
+    };
+    const auto soundH = run(false, 0.02L), soundHalf = run(false, 0.01L);
+    ASSERT_EQ(soundH.size(), 3u);
+    EXPECT_EQ(soundH, soundHalf);
+    const auto classicH = run(true, 0.02L), classicHalf = run(true, 0.01L);
+    EXPECT_NE(classicH, classicHalf);
 }
 
 TEST(ParticleStep, CountingPicksTheFirstFractionNotBelowTheDiameter) {
@@ -180,59 +223,86 @@ TEST(ParticleStep, BounceOffAWall) {
 }
 
 TEST(ParticleStep, RoofAndSideWallsStopTheStepAndBounce) {
-    ShelterFixture f;
-    f.Add({0.5L, 0.689L}, {0.3L, 3});   // into the solid roof BC
-    f.Add({0.011L, 0.3L}, {-3, 0.2L});  // into the solid left wall HA
-    f.dust.ParticleStep(f.world);
-    ASSERT_EQ(f.dust.ParticleCount, 2);
-    const TParticle& roof = f.dust.Particles[0];
-    // Set back 0.0001 m along the step from where it met the offset line y = 0.69.
-    EXPECT_LT(roof.P.Y, 0.69L - 0.00009L);
-    EXPECT_GT(roof.P.Y, 0.69L - 0.0001L);
-    EXPECT_LT(roof.V.Y, 0);
-    const TParticle& side = f.dust.Particles[1];
-    EXPECT_GT(side.P.X, 0.01L + 0.00009L);
-    EXPECT_LT(side.P.X, 0.01L + 0.0001L);
-    EXPECT_GT(side.V.X, 0);
+    // The line a particle meets: H/2 off the wall in the classic model, the particle's radius
+    // (20 um) off it in the sound model.
+    for (const bool classic : {true, false}) {
+        SCOPED_TRACE(classic ? "classic" : "sound");
+        const Extended r = classic ? 0.01L : 2e-5L;
+        ShelterFixture f;
+        f.dust.ClassicModel = classic;
+        f.Add({0.5L, 0.7L - r - 0.001L}, {0.3L, 3});  // into the solid roof BC
+        f.Add({r + 0.001L, 0.3L}, {-3, 0.2L});        // into the solid left wall HA
+        f.dust.ParticleStep(f.world);
+        ASSERT_EQ(f.dust.ParticleCount, 2);
+        const TParticle& roof = f.dust.Particles[0];
+        // Set back 0.0001 m along the step from where it met the line.
+        EXPECT_LT(roof.P.Y, 0.7L - r - 0.00009L);
+        EXPECT_GT(roof.P.Y, 0.7L - r - 0.0001L);
+        EXPECT_LT(roof.V.Y, 0);
+        const TParticle& side = f.dust.Particles[1];
+        EXPECT_GT(side.P.X, r + 0.00009L);
+        EXPECT_LT(side.P.X, r + 0.0001L);
+        EXPECT_GT(side.V.X, 0);
+    }
 }
 
 TEST(ParticleStep, CylinderBandAndOpening) {
-    ShelterFixture f;
-    const TRealPoint centre{0.5L, 0.35L};
-    const Extended R = 0.1L, r = 0.01L;
-    // The opening spans the polar angles 0 .. pi/3; its chord offset by H/2 is the exhaust rib.
-    const Extended alpha = kTwoPi / 6;
-    f.inner.push_back({{centre.X + (R + r), centre.Y},
-                       {centre.X + (R + r) * std::cos(alpha), centre.Y + (R + r) * std::sin(alpha)},
-                       1});
-    f.world.AreaWithCylinder = true;
-    f.world.CylinderX = centre.X;
-    f.world.CylinderY = centre.Y;
-    f.world.CylinderR = R;
-    f.world.CylExhaustAngle = alpha;
-    f.Refresh();
+    // The classic model meets the cylinder H/2 off its surface, with the opening's chord offset
+    // likewise; the sound model at the particle's radius off the surface, past the opening's
+    // chord on the surface itself. The distances below are from the centre, along the opening's
+    // middle or straight down: the classic band ends at 0.11, its chord at 0.0953 along the
+    // middle; the sound band at 0.10002, its chord at 0.0866.
+    struct Case {
+        bool classic;
+        Extended below, deep, shallow;  // m from the centre
+        Extended band;                  // R + r
+    };
+    const Extended R = 0.1L;
+    const Case cases[] = {{true, 0.105L, 0.095L, 0.1095L, R + 0.01L},
+                          {false, 0.10001L, 0.08L, 0.09L, R + 2e-5L}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.classic ? "classic" : "sound");
+        ShelterFixture f;
+        f.dust.ClassicModel = c.classic;
+        const TRealPoint centre{0.5L, 0.35L};
+        const Extended r = 0.01L;
+        // The opening spans the polar angles 0 .. pi/3; its chord offset by H/2 is the exhaust
+        // rib of the classic model.
+        const Extended alpha = kTwoPi / 6;
+        f.inner.push_back(
+            {{centre.X + (R + r), centre.Y},
+             {centre.X + (R + r) * std::cos(alpha), centre.Y + (R + r) * std::sin(alpha)},
+             1});
+        f.world.AreaWithCylinder = true;
+        f.world.CylinderX = centre.X;
+        f.world.CylinderY = centre.Y;
+        f.world.CylinderR = R;
+        f.world.CylExhaustAngle = alpha;
+        f.Refresh();
 
-    // Below the cylinder, inside the band and outside the opening: put back radially.
-    f.Add({centre.X, centre.Y - 0.105L}, {0, 0});
-    // In the opening's sector and deeper than its chord: drawn off into the cylinder.
-    f.Add({centre.X + 0.095L * std::cos(alpha / 2), centre.Y + 0.095L * std::sin(alpha / 2)},
-          {0, 0});
-    // In the sector but not yet past the chord: nothing happens.
-    f.Add({centre.X + 0.1095L * std::cos(alpha / 2), centre.Y + 0.1095L * std::sin(alpha / 2)},
-          {0, 0});
-    std::vector<ParticleFlightEnd> ends;
-    f.dust.OnFlightEnded = [&](const ParticleFlightEnd& e) { ends.push_back(e); };
-    f.dust.ParticleStep(f.world);
+        // Below the cylinder, inside the band and outside the opening: put back radially.
+        f.Add({centre.X, centre.Y - c.below}, {0, 0});
+        // In the opening's sector and deeper than its chord: drawn off into the cylinder.
+        f.Add({centre.X + c.deep * std::cos(alpha / 2), centre.Y + c.deep * std::sin(alpha / 2)},
+              {0, 0});
+        // In the sector but not yet past the chord: nothing happens.
+        f.Add({centre.X + c.shallow * std::cos(alpha / 2),
+               centre.Y + c.shallow * std::sin(alpha / 2)},
+              {0, 0});
+        std::vector<ParticleFlightEnd> ends;
+        f.dust.OnFlightEnded = [&](const ParticleFlightEnd& e) { ends.push_back(e); };
+        f.dust.ParticleStep(f.world);
 
-    ASSERT_EQ(ends.size(), 1u);
-    EXPECT_EQ(ends[0].Fate, ParticleFate::DrawnOffCylinder);
-    EXPECT_EQ(f.dust.OutCounts[0], 1);
-    ASSERT_EQ(f.dust.ParticleCount, 2);
-    const TRealPoint below = f.dust.Particles[0].P - centre;
-    EXPECT_NEAR(double(VectorLength(below)), double(R + r + 0.0001L), 1e-15);
-    EXPECT_NEAR(double(below.X), 0, 1e-15);
-    const TRealPoint shallow = f.dust.Particles[1].P - centre;
-    EXPECT_LT(VectorLength(shallow), R + r);
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].Fate, ParticleFate::DrawnOffCylinder);
+        EXPECT_EQ(f.dust.OutCounts[0], 1);
+        ASSERT_EQ(f.dust.ParticleCount, 2);
+        const TRealPoint below = f.dust.Particles[0].P - centre;
+        EXPECT_NEAR(double(VectorLength(below)), double(c.band + 0.0001L), 1e-12);
+        EXPECT_NEAR(double(below.X), 0, 1e-15);
+        const TRealPoint shallow = f.dust.Particles[1].P - centre;
+        EXPECT_LT(VectorLength(shallow), c.band);
+    }
 }
 
 TEST(ParticleStep, RemoveKeepsTheOrder) {

@@ -101,7 +101,10 @@ bool DustTransport::RunConcentration(DustCarrier& air, int32_t NumParticle, int3
 
     // The release span and the particle time step: in one step the air entering through the span
     // carries, at the input concentration, the mass of NumParticle particles of mean size.
-    const Extended span = (cd.P2.X - cd.P1.X) - (start.H / 2 + kReleaseClearance);
+    // The classic model releases the dust on the offset line H/2 below CD, and keeps it H/2 off
+    // the corner D; the sound model at the opening itself, whatever the spacing H.
+    const Extended band = ClassicModel ? start.H / 2 : 0;
+    const Extended span = (cd.P2.X - cd.P1.X) - (band + kReleaseClearance);
     if (!(span > 0)) return refuse("Отрезок CD слишком короток для выпуска частиц");
     const Extended inflow = std::fabs(cd.Speed);
     const Extended x0 = cd.P1.X;
@@ -154,7 +157,8 @@ bool DustTransport::RunConcentration(DustCarrier& air, int32_t NumParticle, int3
         ThrowIfFaulted();
     };
 
-    const Extended releaseY = start.RoomHeight - start.H / 2;
+    const Extended releaseY =
+        ClassicModel ? start.RoomHeight - start.H / 2 : start.RoomHeight - kReleaseClearance;
     for (int32_t moment = 1; moment <= NumIteration && !ConcStopFlag; ++moment) {
         oneStep();
         ClearFaults();

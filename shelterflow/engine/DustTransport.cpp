@@ -201,11 +201,15 @@ void DustTransport::FrozenAirStep(int32_t i, Velocity air, double tau) {
 ParticleFate DustTransport::MeetBoundaries(const ParticleSurroundings& world, int32_t i,
                                            const TParticle& Old, int32_t& where) {
     TParticle& p = Particles[i];
-    const Extended r = world.H / 2;
+    // How far from a wall the particle's centre is when it meets the wall: in the sound model
+    // its radius, so that it settles, bounces and is drawn off at the walls and openings
+    // themselves; in the classic model H/2, the offset lines of the vortex boundary, which move
+    // with the spacing of the attached vortices.
+    const Extended r = ClassicModel ? world.H / 2 : p.D / 2;
     const auto& wall = world.WallRibs;
     const auto& inner = world.InnerRibs;
 
-    // Floor: a particle that sinks below the offset line over a solid segment settles there.
+    // Floor: a particle that comes within r of the floor over a solid segment settles there.
     if (p.P.Y < r) {
         const Extended x = p.P.X;
         where = -1;
@@ -218,8 +222,18 @@ ParticleFate DustTransport::MeetBoundaries(const ParticleSurroundings& world, in
         if (where >= 0) return ParticleFate::Settled;
     }
 
-    // Suction openings of the walls and the cylinder's opening chord.
-    for (size_t k = 0; k < inner.size(); ++k) {
+    // Suction openings: the walls' openings themselves (the sound model; the cylinder's opening
+    // follows below), or their offset lines and the cylinder's opening chord offset likewise.
+    if (!ClassicModel) {
+        for (size_t k = 0; k < wall.size(); ++k) {
+            if (wall[k].Speed > 0 && SegmentsIntersect(Old.P, p.P, wall[k].P1, wall[k].P2)) {
+                where = static_cast<int32_t>(k);
+                CountOutParticle(i);
+                return ParticleFate::DrawnOffWall;
+            }
+        }
+    }
+    for (size_t k = 0; ClassicModel && k < inner.size(); ++k) {
         const TRib& rib = inner[k];
         if (rib.Speed > 0 && SegmentsIntersect(Old.P, p.P, rib.P1, rib.P2) && rib.P1.Y > 0) {
             where = static_cast<int32_t>(k);
@@ -229,9 +243,19 @@ ParticleFate DustTransport::MeetBoundaries(const ParticleSurroundings& world, in
         }
     }
 
-    // A solid wall stops the step at its offset line, and the particle bounces off it whether or
-    // not this step crossed the line.
-    auto hitWall = [&](const TRib& w, Extended phi) {
+    // A solid wall stops the step at the line r off it, and the particle bounces off it (if it
+    // moves into it, in the sound model).
+    auto hitWall = [&](int k, Extended phi) {
+        TRib w = inner[k];
+        if (!ClassicModel) {
+            // The wall moved into the shelter by r: down from the roof, in from the sides.
+            w = wall[k];
+            const TRealPoint in = k == HA   ? TRealPoint{r, 0}
+                                  : k == DE ? TRealPoint{-r, 0}
+                                            : TRealPoint{0, -r};
+            w.P1 = w.P1 + in;
+            w.P2 = w.P2 + in;
+        }
         TRealPoint X;
         bool crossed;
         ClipStep(Old.P, p.P, w, X, crossed);
@@ -243,21 +267,50 @@ ParticleFate DustTransport::MeetBoundaries(const ParticleSurroundings& world, in
     if (p.P.Y > world.RoomHeight - r) {
         const Extended x = p.P.X;
         if (Solid(wall[AB]) && x < wall[AB].P2.X)
-            hitWall(inner[AB], 0);
+            hitWall(AB, 0);
         else if (Solid(wall[BC]) && wall[BC].P1.X < x && x < wall[BC].P2.X)
-            hitWall(inner[BC], 0);
+            hitWall(BC, 0);
         else if (Solid(wall[CD]) && x > wall[CD].P1.X)
-            hitWall(inner[CD], 0);
+            hitWall(CD, 0);
     }
 
     // Side walls.
     if (p.P.X < r) {
-        if (Solid(wall[HA])) hitWall(inner[HA], kHalfPi);
+        if (Solid(wall[HA])) hitWall(HA, kHalfPi);
     } else if (p.P.X > world.RoomWidth - r && Solid(wall[DE])) {
-        hitWall(inner[DE], -kHalfPi);
+        hitWall(DE, -kHalfPi);
     }
 
-    if (world.AreaWithCylinder) {
+    if (world.AreaWithCylinder && !ClassicModel) {
+        // The cylinder itself, a circle: within r of it the particle meets it. In the opening,
+        // once past the opening's chord, it is drawn off; elsewhere it is put back r off the
+        // surface and bounces off the tangent there.
+        const TRealPoint centre{world.CylinderX, world.CylinderY};
+        const TRealPoint e = p.P - centre;
+        const Extended rho = VectorLength(e);
+        const Extended contact = world.CylinderR + r;
+        if (rho < contact) {
+            if (rho > 0 && !InOpeningSector(world, e)) {
+                const Extended push = kWallSetBack + contact - rho;
+                p.P = {p.P.X + e.X / rho * push, p.P.Y + e.Y / rho * push};
+                BounceParticle(i, Old, Angle(e, Functions) + kHalfPi);
+            } else {
+                const Extended a = world.CylinderAngle, b = a + world.CylExhaustAngle;
+                const Extended R = world.CylinderR;
+                const TRealPoint from{centre.X + R * Functions.Cos(a),
+                                      centre.Y + R * Functions.Sin(a)};
+                const TRealPoint to{centre.X + R * Functions.Cos(b),
+                                    centre.Y + R * Functions.Sin(b)};
+                if (rho == 0 || !SegmentsIntersect(p.P, centre, from, to)) {
+                    where = world.InnerExhaustRib;
+                    CountOutParticle(i);
+                    return ParticleFate::DrawnOffCylinder;
+                }
+            }
+        }
+    }
+
+    if (world.AreaWithCylinder && ClassicModel) {
         // The cylinder's surface: set back from where the step met it, and bounce.
         for (size_t k = world.InnerExhaustRib + 1; k < inner.size(); ++k) {
             TRealPoint X;

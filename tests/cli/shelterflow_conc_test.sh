@@ -9,7 +9,7 @@ json_number() { grep -o "\"$2\":[^,}]*" <<<"$1" | cut -d: -f2; }
 
 out=$("$cli" conc --in field.evt --particles 5 --moments 4 --records rec.csv 2>err.txt); st=$?
 check "conc exits 0" status_is $st 0
-check "conc shows the time step first" status_is "$(head -1 <<<"$out")" "Шаг по времени: 0,0003502 c"
+check "conc shows the time step first" status_is "$(head -1 <<<"$out")" "Шаг по времени: 0,0003268 c"
 check "conc shows the input concentration" contains "$out" "Полученная входная концентрация: "
 check "conc shows the output concentration" contains "$out" "Выходная концентрация: "
 check "conc shows both fractions" status_is "$(grep -c $'^[12]\t' <<<"$out")" 2
