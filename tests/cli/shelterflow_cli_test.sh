@@ -13,6 +13,19 @@ out=$("$cli" run --in short.evt --max-time 0.04 --max-free 10 2>/dev/null); st=$
 check "continue exits 0" status_is $st 0
 check "continue keeps at most the maximum" contains "$out" "Свободных вихрей: 10"
 
+# The maximum of free vortices: the default leaves the default run alone; one that withholds
+# births says how many, on standard error (not with -q) and in the JSON.
+"$cli" run --max-time 0.05 >/dev/null 2>err.txt
+check "the default maximum withholds nothing" test -z "$(grep 'максимум' err.txt)"
+"$cli" run --max-time 0.05 --max-free 10 >/dev/null 2>err.txt
+check "a small maximum says what it withheld" \
+  contains "$(cat err.txt)" "Достигнут максимум свободных вихрей (10): не родилось вихрей: "
+json=$("$cli" run --max-time 0.05 --max-free 10 --json -q 2>err.txt)
+check "-q keeps the note off standard error" test ! -s err.txt
+check "the JSON counts the withheld births" \
+  awk -v n="$(grep -o '"BlockedBirths":[0-9]*' <<<"$json" | cut -d: -f2)" 'BEGIN { exit !(n > 0) }'
+check "the JSON gives the maximum" contains "$json" '"MaxFreeVortex":10,'
+
 out=$("$cli" run --cylinder --set FGSpeed=-0,25 --breaks 0000000000100000 --max-time 0.01 --out cyl.evt 2>/dev/null); st=$?
 check "cylinder run exits 0" status_is $st 0
 out=$("$cli" info --in cyl.evt 2>/dev/null); st=$?
