@@ -471,6 +471,18 @@ void ShelterflowAppTest::concentrationOnAnUncomputedFlowAsksFirst() {
     QCOMPARE(window.Engine().FreeVortexCount, freeBefore);
     QCOMPARE(ConcentrationButtons(window), QString("S-"));
     QVERIFY(!window.RunInProgress());
+    if (ran && !vortexRunFirst) {
+        // The potential flow, solved as the tool's run to time 0 solves it: the same dust result,
+        // and the walls' condition met (a run in still air drew nothing off).
+        ShelterEngine tool;
+        tool.Run(kSoundDefaultMaxFree, 0, 0.005L, 0, 0);
+        QVERIFY(tool.RunConcentration(3, 2, false));
+        const shelter::DustTransport& dust = window.Engine().Dust;
+        QVERIFY(SameBits(dust.OutConcentration, tool.Dust.OutConcentration));
+        QCOMPARE(dust.OutCounts, tool.Dust.OutCounts);
+        QVERIFY(dust.OutConcentration > 0);
+        QVERIFY(window.Engine().BoundaryResidual().Residual < 1e-12L);
+    }
 }
 
 void ShelterflowAppTest::replicasShowTheirSpreadAndOneRunAsBefore() {

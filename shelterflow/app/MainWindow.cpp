@@ -127,6 +127,9 @@ void ShelterMainWindow::StartConcentrationCommand() {
                                               "концентрацию в потенциальном потоке?")))
             return;
         SetRunState(RunKind::Own);
+        // The potential flow as the question promised it: a structure no run has solved has
+        // still air (a dust run on it let every particle fall straight through the floor).
+        if (Engine().FreeVortexCount == 0) Engine().SolveStructure();
         // A request left from a run's last moments is not for this run.
         Engine().Dust.ShowConcRequest = false;
         // Every run ends: the sound model bounds the drain in time, the classic one in steps.

@@ -51,6 +51,26 @@ shelter::ParticleSurroundings ShelterEngine::ParticleWorld() const {
     return w;
 }
 
+void ShelterEngine::SolveStructure() {
+    if (running_) throw std::logic_error("a run is already in progress");
+    ClearFaults();
+    TakeSnapshot();
+    running_ = true;
+    try {
+        SysSize = FixedVortexCount + EdgeElementCount + 1;
+        SysSolution.resize(SysSize);
+        FillSysMatr();
+        FillRightSide();
+        SolveSystem();
+        CheckFaults();
+    } catch (...) {
+        ReleaseRunStorage();
+        throw;
+    }
+    ReleaseRunStorage();
+    FlushMessages();
+}
+
 bool ShelterEngine::RunConcentration(int32_t NumParticle, int32_t NumIteration, bool MoveVortexes,
                                      shelter::ConcentrationObserver* observer) {
     if (running_) throw std::logic_error("a run is already in progress");

@@ -147,6 +147,12 @@ class ShelterEngine : public EngineFrame<ShelterEngine> {
     void CheckBuildable() const;
 
     // --- The time loop ---
+    /// Solves the boundary system for the structure as it stands: the attached circulations and
+    /// the cylinder's source densities that the free vortices present (none: the potential flow)
+    /// call for. A fresh structure has not been solved (its air stands still); a dust run on it
+    /// needs this first. On a floating-point fault the structure stays as it was.
+    void SolveStructure();
+
     /// Runs from StartTime while CurTime < AMaxTime, or until StopFlag is set after a step.
     void Run(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime, Extended StartTime);
     void BeginRun(int MaxFree, int FreeCount, Extended ADt, Extended AMaxTime, Extended StartTime);
