@@ -51,17 +51,21 @@ shelter::ParticleSurroundings ShelterEngine::ParticleWorld() const {
     return w;
 }
 
+void ShelterEngine::SolvePresentStructure() {
+    SysSize = FixedVortexCount + EdgeElementCount + 1;
+    SysSolution.resize(SysSize);
+    FillSysMatr();
+    FillRightSide();
+    SolveSystem();
+}
+
 void ShelterEngine::SolveStructure() {
     if (running_) throw std::logic_error("a run is already in progress");
     ClearFaults();
     TakeSnapshot();
     running_ = true;
     try {
-        SysSize = FixedVortexCount + EdgeElementCount + 1;
-        SysSolution.resize(SysSize);
-        FillSysMatr();
-        FillRightSide();
-        SolveSystem();
+        SolvePresentStructure();
         CheckFaults();
     } catch (...) {
         ReleaseRunStorage();
@@ -81,11 +85,7 @@ bool ShelterEngine::RunConcentration(int32_t NumParticle, int32_t NumIteration, 
             running_ = true;
             Vortexes.resize(static_cast<size_t>(FixedVortexCount) + MaxFreeVortex);
             NewVortexes.resize(MaxFreeVortex);
-            SysSize = FixedVortexCount + EdgeElementCount + 1;
-            SysSolution.resize(SysSize);
-            FillSysMatr();
-            FillRightSide();
-            SolveSystem();
+            SolvePresentStructure();
             FlushMessages();
         },
         [this] {

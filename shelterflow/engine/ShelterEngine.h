@@ -275,6 +275,9 @@ class ShelterEngine : public EngineFrame<ShelterEngine> {
     /// corner, where the walls' lines meet): beyond a suction opening it is gone (false);
     /// beyond any other wall it is put back inside, kWallSetBack from the inner line it crossed.
     bool PutBackInside(TRealPoint& P) const;
+    /// Sizes, fills and solves the boundary system for the structure as it stands; the matrix
+    /// stays for the steps that follow.
+    void SolvePresentStructure();
     void FollowRemovalsClassically();
     /// The first `rows` rows of SysMatr as FillSysMatr makes them; the walls' rows from column
     /// wallRowsFrom on, the cylinder's whole (the constant's column and the right-hand side
